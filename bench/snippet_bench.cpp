@@ -1,0 +1,126 @@
+// The table scan against the plain loop that appends the same texts, over
+// documents of 10k to 1M cells, and the snippet markup over choice lists of
+// 1 KB to 10 MB. After the run the figures that matter are printed as ratios.
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <map>
+#include <memory>
+#include <string>
+
+#include "page/memory_document.h"
+#include "snippet/choice_list.h"
+#include "snippet/vote_snippet.h"
+
+namespace {
+
+using namespace quorvane;
+
+constexpr int kCellsPerRow = 10;
+constexpr int kRowsPerTable = 100;
+
+// Tables of 100 rows of 10 cells, after a first table that is never scanned;
+// every table mentions the keyword in its first row.
+std::vector<TableData> Tables(int cells) {
+  std::vector<TableData> tables(1 + cells / (kCellsPerRow * kRowsPerTable));
+  int n = 0;
+  for (std::size_t t = 1; t < tables.size(); ++t) {
+    tables[t].text = u"対象 …";
+    tables[t].rows.push_back({u"対象"});
+    for (int r = 1; r < kRowsPerTable; ++r) {
+      auto& row = tables[t].rows.emplace_back();
+      for (int c = 0; c < kCellsPerRow; ++c) {
+        std::string digits = std::to_string(n++);
+        row.push_back(u"選択肢" + std::u16string(digits.begin(), digits.end()));
+      }
+    }
+  }
+  return tables;
+}
+
+void BM_Scan(benchmark::State& state) {
+  const MemoryDocument document(Tables(static_cast<int>(state.range(0))));
+  for (auto _ : state) benchmark::DoNotOptimize(BuildChoiceList(&document));
+}
+BENCHMARK(BM_Scan)->Arg(10'000)->Arg(100'000)->Arg(1'000'000)->Unit(benchmark::kMicrosecond);
+
+// The floor: the same texts and separators appended straight from the data.
+void BM_AppendFloor(benchmark::State& state) {
+  const std::vector<TableData> tables = Tables(static_cast<int>(state.range(0)));
+  for (auto _ : state) {
+    std::u16string list;
+    for (std::size_t t = 1; t < tables.size(); ++t) {
+      for (std::size_t r = 1; r < tables[t].rows.size(); ++r) {
+        if (!list.empty()) list += u',';
+        const auto& row = tables[t].rows[r];
+        for (std::size_t c = 0; c < row.size(); ++c) {
+          if (c) list += u' ';
+          list += row[c];
+        }
+      }
+    }
+    benchmark::DoNotOptimize(list);
+  }
+}
+BENCHMARK(BM_AppendFloor)->Arg(10'000)->Arg(100'000)->Arg(1'000'000)->Unit(benchmark::kMicrosecond);
+
+void BM_VoteSnippet(benchmark::State& state) {
+  const std::u16string choices(static_cast<std::size_t>(state.range(0)) / sizeof(char16_t), u'票');
+  for (auto _ : state) benchmark::DoNotOptimize(BuildVoteSnippet(choices));
+  state.SetBytesProcessed(state.iterations() * state.range(0));
+}
+BENCHMARK(BM_VoteSnippet)->RangeMultiplier(10)->Range(1 << 10, 10 << 20)->Unit(benchmark::kMicrosecond);
+
+// The floor for the markup: one copy of the choice list into a new text.
+void BM_CopyFloor(benchmark::State& state) {
+  const std::u16string choices(static_cast<std::size_t>(state.range(0)) / sizeof(char16_t), u'票');
+  for (auto _ : state) benchmark::DoNotOptimize(std::u16string(choices));
+  state.SetBytesProcessed(state.iterations() * state.range(0));
+}
+BENCHMARK(BM_CopyFloor)->Arg(1'000'000)->Arg(10 << 20)->Unit(benchmark::kMicrosecond);
+
+// Keeps each run's time per iteration, by name, for the ratios.
+class RecordingReporter : public benchmark::ConsoleReporter {
+ public:
+  std::map<std::string, double> seconds;
+  void ReportRuns(const std::vector<Run>& runs) override {
+    for (const Run& run : runs)
+      if (run.run_type == Run::RT_Iteration)
+        seconds[run.benchmark_name()] = run.GetAdjustedRealTime();
+    ConsoleReporter::ReportRuns(runs);
+  }
+};
+
+// Prints a / b, against the target when there is one (target 0: none).
+void PrintRatio(const RecordingReporter& reporter, const std::string& what, const std::string& a,
+                const std::string& b, double target = 0) {
+  auto x = reporter.seconds.find(a), y = reporter.seconds.find(b);
+  if (x == reporter.seconds.end() || y == reporter.seconds.end()) return;
+  const double ratio = x->second / y->second;
+  std::printf("%-48s %7.2f", what.c_str(), ratio);
+  if (target > 0) std::printf("  (target <= %.1f: %s)", target, ratio <= target ? "met" : "MISSED");
+  std::printf("\n");
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  RecordingReporter reporter;
+  benchmark::RunSpecifiedBenchmarks(&reporter);
+  benchmark::Shutdown();
+
+  std::printf("\nratios measured in this run:\n");
+  PrintRatio(reporter, "scan, 100k cells / 10k cells", "BM_Scan/100000", "BM_Scan/10000", 12);
+  PrintRatio(reporter, "scan, 1M cells / 100k cells", "BM_Scan/1000000", "BM_Scan/100000", 12);
+  PrintRatio(reporter, "plain appends, 100k cells / 10k cells", "BM_AppendFloor/100000", "BM_AppendFloor/10000");
+  PrintRatio(reporter, "plain appends, 1M cells / 100k cells", "BM_AppendFloor/1000000", "BM_AppendFloor/100000");
+  for (const char* size : {"10000", "100000", "1000000"})
+    PrintRatio(reporter, std::string("scan / plain appends, ") + size + " cells", std::string("BM_Scan/") + size,
+               std::string("BM_AppendFloor/") + size, 4);
+  PrintRatio(reporter, "snippet, 10 MiB / 1 MB (sizes 10.5 : 1)", "BM_VoteSnippet/10485760", "BM_VoteSnippet/1000000");
+  PrintRatio(reporter, "plain copy, 10 MiB / 1 MB (sizes 10.5 : 1)", "BM_CopyFloor/10485760", "BM_CopyFloor/1000000");
+  PrintRatio(reporter, "snippet / plain copy, 10 MiB", "BM_VoteSnippet/10485760", "BM_CopyFloor/10485760");
+  return 0;
+}

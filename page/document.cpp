@@ -1,0 +1,11 @@
+#include "page/document.h"
+
+#include "page/error.h"
+
+namespace quorvane {
+
+const Collection& Element::rows() const { throw Error(ErrorCode::NotSupported, "rows"); }
+
+const Collection& Element::cells() const { throw Error(ErrorCode::NotSupported, "cells"); }
+
+}  // namespace quorvane

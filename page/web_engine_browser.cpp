@@ -1,0 +1,144 @@
+#include "page/web_engine_browser.h"
+
+#include <unistd.h>
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QVBoxLayout>
+#include <QWebChannel>
+#include <QWebEngineLoadingInfo>
+#include <QWebEngineProfile>
+#include <QWebEngineScript>
+#include <QWebEngineScriptCollection>
+#include <QWebEngineView>
+
+#include "page/error.h"
+#include "page/table_snapshot.h"
+
+namespace quorvane {
+namespace {
+
+constexpr quint32 kToolWorld = QWebEngineScript::ApplicationWorld;
+
+QString ReadResource(const QString& path) {
+  QFile file(path);
+  if (!file.open(QIODevice::ReadOnly)) qFatal("missing resource %s", qPrintable(path));
+  return QString::fromUtf8(file.readAll());
+}
+
+QWebEngineScript WorldScript(const QString& name, const QString& source) {
+  QWebEngineScript script;
+  script.setName(name);
+  script.setSourceCode(source);
+  script.setWorldId(kToolWorld);
+  script.setInjectionPoint(QWebEngineScript::DocumentCreation);
+  script.setRunsOnSubFrames(false);
+  return script;
+}
+
+// The page of a control that the user does not look at: its scripts may not
+// open dialogs, and what they log stays out of the tool's output.
+class QuietPage final : public QWebEnginePage {
+ public:
+  using QWebEnginePage::QWebEnginePage;
+
+ protected:
+  void javaScriptAlert(const QUrl&, const QString&) override {}
+  bool javaScriptConfirm(const QUrl&, const QString&) override { return false; }
+  bool javaScriptPrompt(const QUrl&, const QString&, const QString&, QString*) override { return false; }
+  void javaScriptConsoleMessage(JavaScriptConsoleMessageLevel, const QString&, int, const QString&) override {}
+};
+
+}  // namespace
+
+void WebEngineBrowser::PrepareProcess() {
+  if (::geteuid() == 0) qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
+  QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+}
+
+WebEngineBrowser::WebEngineBrowser(QWidget* parent) : WebBrowser(parent) {
+  // An off-the-record profile: nothing of the page is kept on disk.
+  auto* profile = new QWebEngineProfile(this);
+  page_ = new QuietPage(profile, this);
+  view_ = new QWebEngineView(this);
+  view_->setPage(page_);
+
+  auto* layout = new QVBoxLayout(this);
+  layout->setContentsMargins(0, 0, 0, 0);
+  layout->addWidget(view_);
+  setFocusPolicy(Qt::StrongFocus);
+  setFocusProxy(view_);
+
+  auto* channel = new QWebChannel(this);
+  channel->registerObject(QStringLiteral("control"), this);
+  page_->setWebChannel(channel, kToolWorld);
+  page_->scripts().insert(WorldScript(QStringLiteral("qwebchannel"), ReadResource(QStringLiteral(":/qtwebchannel/qwebchannel.js"))));
+  page_->scripts().insert(WorldScript(QStringLiteral("page_watch"), ReadResource(QStringLiteral(":/quorvane/page_watch.js"))));
+
+  connect(page_, &QWebEnginePage::loadProgress, this, [this](int progress) {
+    // The end of a load is told once its snapshot is in.
+    if (progress < 100) emit ProgressChange(progress, 100);
+  });
+  connect(page_, &QWebEnginePage::loadingChanged, this, &WebEngineBrowser::OnLoadingChanged);
+}
+
+void WebEngineBrowser::Navigate(const QString& address) { page_->load(QUrl(address)); }
+
+std::shared_ptr<const quorvane::Document> WebEngineBrowser::Document() const { return document_; }
+
+void WebEngineBrowser::OnLoadingChanged(const QWebEngineLoadingInfo& info) {
+  switch (info.status()) {
+    case QWebEngineLoadingInfo::LoadStartedStatus:
+      // The last snapshot stands until this load ends.
+      ++load_;
+      loaded_ = readyPending_ = false;
+      return;
+    case QWebEngineLoadingInfo::LoadSucceededStatus:
+      loaded_ = readyPending_ = true;
+      TakeSnapshot();
+      return;
+    case QWebEngineLoadingInfo::LoadStoppedStatus:
+    case QWebEngineLoadingInfo::LoadFailedStatus:
+      document_.reset();
+      emit LoadFailed(info.errorString().isEmpty() ? tr("読み込みが中断されました") : info.errorString());
+      return;
+  }
+}
+
+void WebEngineBrowser::documentChanged() {
+  if (loaded_) TakeSnapshot();
+}
+
+void WebEngineBrowser::TakeSnapshot() {
+  if (snapshotRunning_) {
+    snapshotAgain_ = true;
+    return;
+  }
+  static const QString script = ReadResource(QStringLiteral(":/quorvane/table_snapshot.js"));
+  snapshotRunning_ = true;
+  const std::uint64_t load = load_;
+  page_->runJavaScript(script, kToolWorld, [this, load](const QVariant& result) { OnSnapshot(load, result); });
+}
+
+void WebEngineBrowser::OnSnapshot(std::uint64_t load, const QVariant& result) {
+  snapshotRunning_ = false;
+  if (load == load_ && loaded_) {
+    try {
+      document_ = std::make_shared<const MemoryDocument>(ReadTableSnapshot(result.toString().toStdU16String()));
+    } catch (const Error& error) {
+      // Only a page that is gone before the script ends gives no snapshot.
+      qWarning("no snapshot of the page: %s", error.what());
+      document_.reset();
+    }
+    if (readyPending_ && document_) {
+      readyPending_ = false;
+      emit ProgressChange(100, 100);
+    }
+  }
+  if (snapshotAgain_ && loaded_) {
+    snapshotAgain_ = false;
+    TakeSnapshot();
+  }
+}
+
+}  // namespace quorvane

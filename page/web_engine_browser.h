@@ -1,0 +1,51 @@
+// The browser control on Qt WebEngine. The document that it gives is a
+// snapshot of the page's tables, taken after each successful load of the main
+// frame and again whenever the page's own scripts change the document; the
+// ready notification of a load comes only once its snapshot is in.
+#pragma once
+
+#include <QWebEnginePage>
+#include <cstdint>
+
+#include "page/web_browser.h"
+
+class QWebEngineLoadingInfo;
+class QWebEngineView;
+
+namespace quorvane {
+
+class WebEngineBrowser final : public WebBrowser {
+  Q_OBJECT
+
+ public:
+  // Call before the QApplication is made: the engine's settings for this
+  // process. Chromium's sandbox cannot run as root, so only then is it off.
+  static void PrepareProcess();
+
+  explicit WebEngineBrowser(QWidget* parent = nullptr);
+
+  void Navigate(const QString& address) override;
+  std::shared_ptr<const quorvane::Document> Document() const override;
+
+ signals:
+  // A load of the main frame failed (no connection, an HTTP error status, …);
+  // no ready notification follows it and the control holds no document.
+  void LoadFailed(const QString& reason);
+
+ private:
+  void OnLoadingChanged(const QWebEngineLoadingInfo& info);
+  void TakeSnapshot();
+  void OnSnapshot(std::uint64_t load, const QVariant& result);
+  Q_INVOKABLE void documentChanged();  // called by the page watch script
+
+  QWebEnginePage* page_;
+  QWebEngineView* view_;
+  std::shared_ptr<const quorvane::Document> document_;
+  std::uint64_t load_ = 0;       // counts main-frame loads; tells stale snapshots apart
+  bool loaded_ = false;          // the current load has succeeded
+  bool readyPending_ = false;    // its ready notification waits for its first snapshot
+  bool snapshotRunning_ = false;
+  bool snapshotAgain_ = false;   // the document changed while a snapshot ran
+};
+
+}  // namespace quorvane

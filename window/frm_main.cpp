@@ -1,0 +1,80 @@
+#include "window/frm_main.h"
+
+#include <QKeyEvent>
+
+#include "page/event_page_loading.h"
+#include "snippet/choice_list.h"
+#include "snippet/vote_snippet.h"
+#include "window/key_down.h"
+
+namespace quorvane {
+namespace {
+
+// The snippet's CR LF pairs become the box's own line breaks, so the box shows
+// one line per line and what is copied from it has one line break per line.
+QString ToBoxText(const std::u16string& snippet) {
+  return QString::fromStdU16String(snippet).replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+}
+
+}  // namespace
+
+frm_Main::frm_Main(WebBrowser* browser, ErrorReport report)
+    : txt_OutPut(new QPlainTextEdit(this)),
+      web_Event(browser),
+      cmd_Run(new QPushButton(QStringLiteral("作成"), this)),
+      report_(std::move(report)) {
+  setWindowTitle(QStringLiteral("祭り"));
+  setFixedSize(678, 400);  // the controls stand at fixed places
+
+  txt_OutPut->setGeometry(0, 2, 675, 361);
+  txt_OutPut->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+  txt_OutPut->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  txt_OutPut->setLineWrapMode(QPlainTextEdit::WidgetWidth);
+  txt_OutPut->setTabChangesFocus(true);
+  txt_OutPut->installEventFilter(this);
+
+  web_Event->setParent(this);
+  web_Event->setGeometry(284, 144, 73, 47);
+
+  cmd_Run->setGeometry(538, 366, 139, 33);
+  cmd_Run->setAutoDefault(false);
+
+  setTabOrder(txt_OutPut, web_Event);
+  setTabOrder(web_Event, cmd_Run);
+  txt_OutPut->setFocus();
+
+  connect(cmd_Run, &QPushButton::clicked, this, [this] { RunHandler(report_, [this] { cmd_Run_Click(); }); });
+  connect(web_Event, &WebBrowser::ProgressChange, this, [this](qint32 progress, qint32 progressMax) {
+    RunHandler(report_, [&] { web_Event_ProgressChange(*web_Event, *cmd_Run, progress, progressMax); });
+  });
+}
+
+void frm_Main::Load(const QString& address) {
+  RunHandler(report_, [&] { Form_Load(*web_Event, *cmd_Run, address); });
+}
+
+void frm_Main::cmd_Run_Click() {
+  const std::shared_ptr<const quorvane::Document> document = web_Event->Document();
+  const std::u16string snippet = BuildVoteSnippet(BuildChoiceList(document.get()));
+  txt_OutPut->setPlainText(ToBoxText(snippet));
+}
+
+void frm_Main::txt_OutPut_KeyDown(qint16 keyCode, qint16 shift) {
+  if (keyCode != 65 || shift != KeyDown::CtrlMask) return;
+  QTextCursor selection = txt_OutPut->textCursor();
+  selection.setPosition(0);
+  txt_OutPut->setTextCursor(selection);
+  const int length = static_cast<int>(txt_OutPut->toPlainText().size());
+  selection.setPosition(length, QTextCursor::KeepAnchor);
+  txt_OutPut->setTextCursor(selection);
+}
+
+bool frm_Main::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == txt_OutPut && event->type() == QEvent::KeyPress) {
+    const KeyDown key = ToKeyDown(*static_cast<QKeyEvent*>(event));
+    RunHandler(report_, [&] { txt_OutPut_KeyDown(key.keyCode, key.shift); });
+  }
+  return false;  // the box handles the key in its own way afterwards
+}
+
+}  // namespace quorvane

@@ -1,0 +1,42 @@
+// The tool's one window: the output box, the browser control holding the
+// event page, and the "作成" button that turns the page into the vote snippet.
+#pragma once
+
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QWidget>
+
+#include "page/web_browser.h"
+#include "window/unhandled_error.h"
+
+namespace quorvane {
+
+class frm_Main : public QWidget {
+  Q_OBJECT
+
+ public:
+  // Takes ownership of `browser`, which becomes web_Event. Errors that escape
+  // a handler go to `report`.
+  explicit frm_Main(WebBrowser* browser, ErrorReport report = ShowErrorAndQuit);
+
+  // Runs the load handler: the window must not be shown before it returns.
+  void Load(const QString& address);
+
+  // The Run command: the snippet of the page that web_Event holds replaces the
+  // whole text of txt_OutPut.
+  void cmd_Run_Click();
+  // Ctrl+A, with Ctrl alone held, selects the whole text of txt_OutPut.
+  void txt_OutPut_KeyDown(qint16 keyCode, qint16 shift);
+
+  QPlainTextEdit* const txt_OutPut;
+  WebBrowser* const web_Event;
+  QPushButton* const cmd_Run;
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
+ private:
+  ErrorReport report_;
+};
+
+}  // namespace quorvane

@@ -1,0 +1,30 @@
+#include "window/unhandled_error.h"
+
+#include <QApplication>
+#include <QMessageBox>
+#include <new>
+
+namespace quorvane {
+
+void ShowErrorAndQuit(const Error& error) {
+  QMessageBox::critical(QApplication::activeWindow(), QApplication::applicationName(),
+                        QStringLiteral("実行時エラー '%1':\n\n%2")
+                            .arg(error.number())
+                            .arg(QString::fromStdString(error.description())));
+  // Queued, so that it also ends an event loop that has yet to start.
+  QMetaObject::invokeMethod(qApp, [] { QCoreApplication::exit(EXIT_FAILURE); }, Qt::QueuedConnection);
+}
+
+void RunHandler(const ErrorReport& report, const std::function<void()>& handler) {
+  try {
+    handler();
+  } catch (const Error& error) {
+    report(error);
+  } catch (const std::bad_alloc&) {
+    report(Error(ErrorCode::OutOfMemory));
+  } catch (const std::exception& other) {
+    report(Error(ErrorCode::Internal, other.what()));
+  }
+}
+
+}  // namespace quorvane
