@@ -49,7 +49,28 @@ class QuietPage final : public QWebEnginePage {
   void javaScriptConsoleMessage(JavaScriptConsoleMessageLevel, const QString&, int, const QString&) override {}
 };
 
+QString FailureReason(const QWebEngineLoadingInfo& info) {
+  if (info.status() == QWebEngineLoadingInfo::LoadStoppedStatus) return QStringLiteral("読み込みが中断されました");
+  if (info.errorDomain() == QWebEngineLoadingInfo::HttpStatusCodeDomain)
+    return QStringLiteral("HTTP %1").arg(info.errorCode());
+  return info.errorString();
+}
+
 }  // namespace
+
+// The one object that the page watch script reaches through the web channel.
+class PageWatch final : public QObject {
+  Q_OBJECT
+
+ public:
+  using QObject::QObject;
+
+ public slots:
+  void documentChanged() { emit changed(); }
+
+ signals:
+  void changed();
+};
 
 void WebEngineBrowser::PrepareProcess() {
   if (::geteuid() == 0) qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
@@ -69,8 +90,10 @@ WebEngineBrowser::WebEngineBrowser(QWidget* parent) : WebBrowser(parent) {
   setFocusPolicy(Qt::StrongFocus);
   setFocusProxy(view_);
 
+  auto* watch = new PageWatch(this);
+  connect(watch, &PageWatch::changed, this, &WebEngineBrowser::OnDocumentChanged);
   auto* channel = new QWebChannel(this);
-  channel->registerObject(QStringLiteral("control"), this);
+  channel->registerObject(QStringLiteral("control"), watch);
   page_->setWebChannel(channel, kToolWorld);
   page_->scripts().insert(WorldScript(QStringLiteral("qwebchannel"), ReadResource(QStringLiteral(":/qtwebchannel/qwebchannel.js"))));
   page_->scripts().insert(WorldScript(QStringLiteral("page_watch"), ReadResource(QStringLiteral(":/quorvane/page_watch.js"))));
@@ -81,6 +104,9 @@ WebEngineBrowser::WebEngineBrowser(QWidget* parent) : WebBrowser(parent) {
   });
   connect(page_, &QWebEnginePage::loadingChanged, this, &WebEngineBrowser::OnLoadingChanged);
 }
+
+// The page goes before its profile, which its children would delete first.
+WebEngineBrowser::~WebEngineBrowser() { delete page_; }
 
 void WebEngineBrowser::Navigate(const QString& address) { page_->load(QUrl(address)); }
 
@@ -99,13 +125,15 @@ void WebEngineBrowser::OnLoadingChanged(const QWebEngineLoadingInfo& info) {
       return;
     case QWebEngineLoadingInfo::LoadStoppedStatus:
     case QWebEngineLoadingInfo::LoadFailedStatus:
+      // What the control shows now is an error page, or a page cut short:
+      // not the event page, so no ready notification and no document.
       document_.reset();
-      emit LoadFailed(info.errorString().isEmpty() ? tr("読み込みが中断されました") : info.errorString());
+      emit LoadFailed(FailureReason(info));
       return;
   }
 }
 
-void WebEngineBrowser::documentChanged() {
+void WebEngineBrowser::OnDocumentChanged() {
   if (loaded_) TakeSnapshot();
 }
 
@@ -142,3 +170,5 @@ void WebEngineBrowser::OnSnapshot(std::uint64_t load, const QVariant& result) {
 }
 
 }  // namespace quorvane
+
+#include "web_engine_browser.moc"

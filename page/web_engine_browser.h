@@ -23,6 +23,7 @@ class WebEngineBrowser final : public WebBrowser {
   static void PrepareProcess();
 
   explicit WebEngineBrowser(QWidget* parent = nullptr);
+  ~WebEngineBrowser() override;
 
   void Navigate(const QString& address) override;
   std::shared_ptr<const quorvane::Document> Document() const override;
@@ -36,7 +37,7 @@ class WebEngineBrowser final : public WebBrowser {
   void OnLoadingChanged(const QWebEngineLoadingInfo& info);
   void TakeSnapshot();
   void OnSnapshot(std::uint64_t load, const QVariant& result);
-  Q_INVOKABLE void documentChanged();  // called by the page watch script
+  void OnDocumentChanged();
 
   QWebEnginePage* page_;
   QWebEngineView* view_;

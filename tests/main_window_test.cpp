@@ -1,0 +1,272 @@
+// The window with a fake browser control: layout, start state, the Run
+// command and select-all.
+#include <QApplication>
+#include <QSignalSpy>
+#include <QTest>
+
+#include "document_builders.h"
+#include "fake_browser.h"
+#include "window/frm_main.h"
+#include "window/key_down.h"
+
+using namespace quorvane;
+using quorvane::testing::FakeBrowser;
+using quorvane::testing::Table;
+
+Q_DECLARE_METATYPE(Qt::KeyboardModifiers)
+
+namespace {
+
+// An event page: the first table is never read, the second holds the choices.
+std::shared_ptr<const Document> EventDocument() {
+  return std::make_shared<MemoryDocument>(std::vector<TableData>{
+      Table({{u"お知らせ"}}), Table({{u"対象", u"報酬"}, {u"A", u"B"}, {u"C"}})});
+}
+
+}  // namespace
+
+class MainWindowTest : public QObject {
+  Q_OBJECT
+
+ private:
+  struct Fixture {
+    FakeBrowser* browser = new FakeBrowser;
+    std::vector<Error> errors;
+    frm_Main window{browser, [this](const Error& error) { errors.push_back(error); }};
+
+    // Shown, loaded and ready, with the event document in the control.
+    void Ready() {
+      browser->document = EventDocument();
+      window.Load(QStringLiteral("http://127.0.0.1/"));
+      window.show();
+      QVERIFY(QTest::qWaitForWindowActive(&window));
+      browser->Progress(100, 100);
+    }
+  };
+
+  static QStringList Lines(const QPlainTextEdit& box) { return box.toPlainText().split(u'\n'); }
+
+ private slots:
+  void layout_data() {
+    QTest::addColumn<QString>("control");
+    QTest::addColumn<QRect>("geometry");
+    QTest::newRow("txt_OutPut") << "txt_OutPut" << QRect(0, 2, 675, 361);
+    QTest::newRow("web_Event") << "web_Event" << QRect(284, 144, 73, 47);
+    QTest::newRow("cmd_Run") << "cmd_Run" << QRect(538, 366, 139, 33);
+  }
+  void layout() {
+    QFETCH(QString, control);
+    QFETCH(QRect, geometry);
+    Fixture f;
+    QWidget* widget = control == u"txt_OutPut" ? static_cast<QWidget*>(f.window.txt_OutPut)
+                      : control == u"web_Event" ? static_cast<QWidget*>(f.window.web_Event)
+                                                : static_cast<QWidget*>(f.window.cmd_Run);
+    QCOMPARE(widget->parentWidget(), &f.window);
+    QCOMPARE(widget->geometry(), geometry);
+    f.window.show();
+    f.window.resize(900, 700);  // nothing follows a change of size
+    QCOMPARE(widget->geometry(), geometry);
+  }
+
+  void windowAndStartState() {
+    Fixture f;
+    QCOMPARE(f.window.windowTitle(), QStringLiteral("祭り"));
+    QCOMPARE(f.window.size(), QSize(678, 400));
+    QCOMPARE(f.window.findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly).size(), 3);
+    QCOMPARE(f.window.cmd_Run->text(), QStringLiteral("作成"));
+    QVERIFY(!f.window.cmd_Run->isDefault());
+    QVERIFY(!f.window.cmd_Run->autoDefault());
+    QVERIFY(f.window.cmd_Run->isEnabled());
+    QVERIFY(f.window.txt_OutPut->toPlainText().isEmpty());
+    QVERIFY(!f.window.txt_OutPut->isReadOnly());
+    QCOMPARE(f.window.txt_OutPut->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
+    QCOMPARE(f.window.txt_OutPut->horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
+    QCOMPARE(f.window.txt_OutPut->lineWrapMode(), QPlainTextEdit::WidgetWidth);
+    QVERIFY(!f.window.web_Event->isHidden());
+    QVERIFY(f.browser->addresses.isEmpty());
+    for (QWidget* w : f.window.findChildren<QWidget*>()) QVERIFY(!w->testAttribute(Qt::WA_SetFont));
+  }
+
+  void focusStartsInTheBoxAndTabFollowsTheOrder() {
+    Fixture f;
+    f.window.show();
+    QVERIFY(QTest::qWaitForWindowActive(&f.window));
+    QCOMPARE(QApplication::focusWidget(), f.window.txt_OutPut);
+    QTest::keyClick(f.window.txt_OutPut, Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget(), f.window.web_Event);
+    QTest::keyClick(f.window.web_Event, Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget(), f.window.cmd_Run);
+    QVERIFY(f.window.txt_OutPut->toPlainText().isEmpty());  // Tab moved, typed nothing
+  }
+
+  void keyDownArguments_data() {
+    QTest::addColumn<int>("key");
+    QTest::addColumn<Qt::KeyboardModifiers>("modifiers");
+    QTest::addColumn<int>("keyCode");
+    QTest::addColumn<int>("shift");
+    QTest::newRow("A") << int(Qt::Key_A) << Qt::KeyboardModifiers() << 65 << 0;
+    QTest::newRow("Shift+A") << int(Qt::Key_A) << Qt::KeyboardModifiers(Qt::ShiftModifier) << 65 << 1;
+    QTest::newRow("Ctrl+A") << int(Qt::Key_A) << Qt::KeyboardModifiers(Qt::ControlModifier) << 65 << 2;
+    QTest::newRow("Alt+A") << int(Qt::Key_A) << Qt::KeyboardModifiers(Qt::AltModifier) << 65 << 4;
+    QTest::newRow("Ctrl+Shift+Alt+A") << int(Qt::Key_A)
+                                      << (Qt::ControlModifier | Qt::ShiftModifier | Qt::AltModifier) << 65 << 7;
+    QTest::newRow("Ctrl+B") << int(Qt::Key_B) << Qt::KeyboardModifiers(Qt::ControlModifier) << 66 << 2;
+    QTest::newRow("Enter") << int(Qt::Key_Return) << Qt::KeyboardModifiers() << 13 << 0;
+  }
+  void keyDownArguments() {
+    QFETCH(int, key);
+    QFETCH(Qt::KeyboardModifiers, modifiers);
+    QFETCH(int, keyCode);
+    QFETCH(int, shift);
+    const KeyDown down = ToKeyDown(QKeyEvent(QEvent::KeyPress, key, modifiers));
+    QCOMPARE(down.keyCode, keyCode);
+    QCOMPARE(down.shift, shift);
+  }
+
+  void selectAllHandler_data() {
+    QTest::addColumn<int>("keyCode");
+    QTest::addColumn<int>("shift");
+    QTest::addColumn<bool>("selects");
+    QTest::newRow("Ctrl+A") << 65 << 2 << true;
+    QTest::newRow("Ctrl+Shift+A") << 65 << 3 << false;
+    QTest::newRow("Ctrl+Alt+A") << 65 << 6 << false;
+    QTest::newRow("Alt+A") << 65 << 4 << false;
+    QTest::newRow("Shift+A") << 65 << 1 << false;
+    QTest::newRow("A") << 65 << 0 << false;
+    QTest::newRow("Ctrl+B") << 66 << 2 << false;
+  }
+  void selectAllHandler() {
+    QFETCH(int, keyCode);
+    QFETCH(int, shift);
+    QFETCH(bool, selects);
+    Fixture f;
+    f.window.txt_OutPut->setPlainText(QStringLiteral("一行目\n\U0001F3AE二行目"));
+    QTextCursor caret = f.window.txt_OutPut->textCursor();
+    caret.setPosition(2);
+    f.window.txt_OutPut->setTextCursor(caret);
+
+    f.window.txt_OutPut_KeyDown(static_cast<qint16>(keyCode), static_cast<qint16>(shift));
+    const QTextCursor after = f.window.txt_OutPut->textCursor();
+    if (selects) {
+      QCOMPARE(after.selectionStart(), 0);
+      QCOMPARE(after.selectionEnd(), 9);  // UTF-16 code units, the line break one of them
+      QCOMPARE(after.selectedText().size(), 9);
+    } else {
+      QVERIFY(!after.hasSelection());
+      QCOMPARE(after.position(), 2);
+    }
+  }
+
+  void selectAllInAnEmptyBox() {
+    Fixture f;
+    f.window.txt_OutPut_KeyDown(65, 2);
+    QCOMPARE(f.window.txt_OutPut->textCursor().selectionStart(), 0);
+    QCOMPARE(f.window.txt_OutPut->textCursor().selectionEnd(), 0);
+    QVERIFY(f.errors.empty());
+  }
+
+  // Real key presses in the box, as the user types them.
+  void keysInTheBox_data() {
+    QTest::addColumn<int>("key");
+    QTest::addColumn<Qt::KeyboardModifiers>("modifiers");
+    QTest::addColumn<bool>("autoRepeat");
+    QTest::addColumn<bool>("selectsAll");
+    QTest::addColumn<QString>("textAfter");
+    const QString typed = QStringLiteral("typed");
+    QTest::newRow("Ctrl+A") << int(Qt::Key_A) << Qt::KeyboardModifiers(Qt::ControlModifier) << false << true << typed;
+    QTest::newRow("Ctrl+A auto-repeat") << int(Qt::Key_A) << Qt::KeyboardModifiers(Qt::ControlModifier) << true
+                                        << true << typed;
+    QTest::newRow("Ctrl+Shift+A") << int(Qt::Key_A) << (Qt::ControlModifier | Qt::ShiftModifier) << false << false
+                                  << typed;
+    QTest::newRow("Ctrl+Alt+A") << int(Qt::Key_A) << (Qt::ControlModifier | Qt::AltModifier) << false << false
+                                << typed;
+    QTest::newRow("A types") << int(Qt::Key_A) << Qt::KeyboardModifiers() << false << false << typed + "a";
+    QTest::newRow("Shift+A types") << int(Qt::Key_A) << Qt::KeyboardModifiers(Qt::ShiftModifier) << false << false
+                                   << typed + "A";
+  }
+  void keysInTheBox() {
+    QFETCH(int, key);
+    QFETCH(Qt::KeyboardModifiers, modifiers);
+    QFETCH(bool, autoRepeat);
+    QFETCH(bool, selectsAll);
+    QFETCH(QString, textAfter);
+    Fixture f;
+    f.window.show();
+    QVERIFY(QTest::qWaitForWindowActive(&f.window));
+    QTest::keyClicks(f.window.txt_OutPut, QStringLiteral("typed"));  // by the user
+
+    const QString text = key == Qt::Key_A && !(modifiers & Qt::ShiftModifier) ? "a" : "A";
+    QKeyEvent press(QEvent::KeyPress, key, modifiers, modifiers & ~Qt::ShiftModifier ? QString() : text,
+                    autoRepeat);
+    QApplication::sendEvent(f.window.txt_OutPut, &press);
+
+    const QTextCursor cursor = f.window.txt_OutPut->textCursor();
+    QCOMPARE(f.window.txt_OutPut->toPlainText(), textAfter);
+    if (selectsAll) {
+      QCOMPARE(cursor.selectionStart(), 0);
+      QCOMPARE(cursor.selectionEnd(), textAfter.size());
+    } else {
+      QVERIFY(!cursor.hasSelection());
+    }
+  }
+
+  void runWritesTheSnippetOfTheDocument() {
+    Fixture f;
+    f.Ready();
+    f.window.txt_OutPut->setPlainText(QStringLiteral("ユーザーの書き込み"));
+    QTest::mouseClick(f.window.cmd_Run, Qt::LeftButton);
+
+    const QStringList lines = Lines(*f.window.txt_OutPut);
+    QCOMPARE(lines.size(), 16);
+    QCOMPARE(f.window.txt_OutPut->blockCount(), 16);
+    QCOMPARE(lines[0], QStringLiteral("一人一票｡"));
+    QCOMPARE(lines[3], QStringLiteral("#vote2(A B,C,format=votenum[0])"));
+    QCOMPARE(lines[15], QStringLiteral("----"));
+    QVERIFY(!f.window.txt_OutPut->toPlainText().contains(u'\r'));
+    QCOMPARE(f.window.txt_OutPut->toPlainText().size(), 94 + 5 - 15);  // each CR LF became one line break
+    QCOMPARE(QApplication::focusWidget(), f.window.cmd_Run);
+    QVERIFY(!f.window.txt_OutPut->textCursor().hasSelection());
+
+    const QString first = f.window.txt_OutPut->toPlainText();
+    f.window.txt_OutPut->appendPlainText(QStringLiteral("追記"));
+    QTest::mouseClick(f.window.cmd_Run, Qt::LeftButton);
+    QCOMPARE(f.window.txt_OutPut->toPlainText(), first);
+    QVERIFY(f.errors.empty());
+  }
+
+  void runOnAnEmptyChoiceList() {
+    Fixture f;
+    f.Ready();
+    f.browser->document = std::make_shared<MemoryDocument>(std::vector<TableData>{});
+    QTest::mouseClick(f.window.cmd_Run, Qt::LeftButton);
+    QCOMPARE(Lines(*f.window.txt_OutPut)[3], QStringLiteral("#vote2(,format=votenum[0])"));
+    QCOMPARE(f.window.txt_OutPut->toPlainText().size(), 94 - 15);
+  }
+
+  void aFailedRunLeavesTheBoxAsItWas() {
+    Fixture f;
+    f.Ready();
+    f.window.txt_OutPut->setPlainText(QStringLiteral("編集中の文章"));
+    f.browser->document = nullptr;
+    QTest::mouseClick(f.window.cmd_Run, Qt::LeftButton);
+    QCOMPARE(f.window.txt_OutPut->toPlainText(), QStringLiteral("編集中の文章"));
+    QCOMPARE(f.errors.size(), 1);
+    QCOMPARE(f.errors[0].code(), ErrorCode::NoDocument);
+    QCOMPARE(f.errors[0].number(), 91);
+  }
+
+  void enterInsertsALineBreakAndPressesNothing() {
+    Fixture f;
+    f.Ready();
+    f.window.txt_OutPut->setFocus();
+    QSignalSpy clicks(f.window.cmd_Run, &QPushButton::clicked);
+    QTest::keyClicks(f.window.txt_OutPut, QStringLiteral("ab"));
+    QTest::keyClick(f.window.txt_OutPut, Qt::Key_Return);
+    QTest::keyClick(f.window.txt_OutPut, Qt::Key_Enter);
+    QCOMPARE(f.window.txt_OutPut->toPlainText(), QStringLiteral("ab\n\n"));
+    QCOMPARE(clicks.count(), 0);
+  }
+};
+
+QTEST_MAIN(MainWindowTest)
+#include "main_window_test.moc"
