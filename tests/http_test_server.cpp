@@ -1,0 +1,65 @@
+#include "http_test_server.h"
+
+#include <QFile>
+#include <QTcpSocket>
+#include <QTimer>
+
+namespace quorvane::testing {
+
+HttpTestServer::HttpTestServer() {
+  if (!server_.listen(QHostAddress::LocalHost)) qFatal("cannot listen on 127.0.0.1");
+  connect(&server_, &QTcpServer::newConnection, this, [this] {
+    while (QTcpSocket* socket = server_.nextPendingConnection()) {
+      connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
+      connect(socket, &QTcpSocket::readyRead, this, [this, socket] {
+        // One request a connection: answer once the head is in.
+        if (socket->property("answered").toBool() || !socket->peek(64 * 1024).contains("\r\n\r\n")) return;
+        socket->setProperty("answered", true);
+        const QList<QByteArray> requestLine = socket->readLine().trimmed().split(' ');
+        QByteArray path = requestLine.value(1);
+        if (const qsizetype query = path.indexOf('?'); query >= 0) path.truncate(query);
+        Answer(socket, path);
+      });
+    }
+  });
+}
+
+QByteArray HttpTestServer::Page(const QString& name) {
+  QFile file(QStringLiteral(QUORVANE_TEST_PAGES "/") + name);
+  if (!file.open(QIODevice::ReadOnly)) qFatal("missing test page %s", qPrintable(name));
+  return file.readAll();
+}
+
+void HttpTestServer::ServePage(const QString& name, QByteArray contentType) {
+  Reply reply;
+  reply.body = Page(name);
+  reply.contentType = std::move(contentType);
+  Serve("/" + name.toUtf8(), std::move(reply));
+}
+
+QString HttpTestServer::Url(const QByteArray& path) const {
+  return QStringLiteral("http://127.0.0.1:%1%2").arg(server_.serverPort()).arg(QString::fromUtf8(path));
+}
+
+void HttpTestServer::Answer(QTcpSocket* socket, const QByteArray& path) {
+  ++requests_[path];
+  Reply reply = replies_.value(path, Reply{404, "text/plain", "not found", {}, 0, false});
+  auto send = [socket, reply] {
+    QByteArray head = "HTTP/1.1 " + QByteArray::number(reply.status) + " X\r\nContent-Type: " + reply.contentType +
+                      "\r\nCache-Control: no-store\r\n";
+    if (!reply.location.isEmpty()) head += "Location: " + reply.location + "\r\n";
+    if (reply.neverEnds) {
+      socket->write(head + "\r\n" + reply.body);  // no length and no end
+      return;
+    }
+    socket->write(head + "Content-Length: " + QByteArray::number(reply.body.size()) + "\r\nConnection: close\r\n\r\n" +
+                  reply.body);
+    socket->disconnectFromHost();
+  };
+  if (reply.delayMs > 0)
+    QTimer::singleShot(reply.delayMs, socket, send);
+  else
+    send();
+}
+
+}  // namespace quorvane::testing

@@ -1,0 +1,44 @@
+// A small HTTP/1.1 server on 127.0.0.1 for tests of the real browser engine.
+// It answers GET requests from a table of paths (the query is ignored) and
+// runs on the test's own event loop.
+#pragma once
+
+#include <QHash>
+#include <QTcpServer>
+
+namespace quorvane::testing {
+
+class HttpTestServer final : public QObject {
+  Q_OBJECT
+
+ public:
+  struct Reply {
+    int status = 200;
+    QByteArray contentType = "text/html; charset=utf-8";
+    QByteArray body;
+    QByteArray location;  // sent as Location when not empty
+    int delayMs = 0;      // how long to wait before answering
+    bool neverEnds = false;  // sends the head and the body, then keeps the connection open
+  };
+
+  HttpTestServer();
+
+  void Serve(const QByteArray& path, Reply reply) { replies_[path] = std::move(reply); }
+  // Serves a file of tests/pages under /<name>.
+  void ServePage(const QString& name, QByteArray contentType = "text/html; charset=utf-8");
+
+  QString Url(const QByteArray& path) const;
+  int Requests(const QByteArray& path) const { return requests_.value(path); }
+
+  // The content of a file of tests/pages.
+  static QByteArray Page(const QString& name);
+
+ private:
+  void Answer(QTcpSocket* socket, const QByteArray& path);
+
+  QTcpServer server_;
+  QHash<QByteArray, Reply> replies_;
+  QHash<QByteArray, int> requests_;
+};
+
+}  // namespace quorvane::testing

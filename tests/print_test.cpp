@@ -1,0 +1,116 @@
+// quorvane --print and the rest of the command line, run as a program against
+// pages that the test serves itself on 127.0.0.1.
+#include <QProcess>
+#include <QSignalSpy>
+#include <QTcpServer>
+#include <QTest>
+
+#include "expected_snippet.h"
+#include "http_test_server.h"
+
+using namespace quorvane::testing;
+
+namespace {
+
+struct Outcome {
+  int status = -1;
+  QByteArray out, err;
+};
+
+}  // namespace
+
+class PrintTest : public QObject {
+  Q_OBJECT
+
+ private:
+  // Runs the tool while this process keeps serving pages.
+  Outcome Run(const QStringList& arguments) {
+    QProcess tool;
+    tool.start(QStringLiteral(QUORVANE_BINARY), arguments);
+    QSignalSpy finished(&tool, &QProcess::finished);
+    if (!finished.wait(90000)) {
+      tool.kill();
+      tool.waitForFinished();
+      qWarning("the tool did not end");
+    }
+    return {tool.exitStatus() == QProcess::NormalExit ? tool.exitCode() : -1, tool.readAllStandardOutput(),
+            tool.readAllStandardError()};
+  }
+
+  static int Lines(const QByteArray& text) { return text.trimmed().isEmpty() ? 0 : int(text.trimmed().count('\n')) + 1; }
+
+  HttpTestServer server_;
+
+ private slots:
+  void initTestCase() {
+    server_.ServePage(QStringLiteral("event.html"));
+    server_.ServePage(QStringLiteral("event_sjis.html"), "text/html");
+    server_.Serve("/endless.html", {200, "text/html; charset=utf-8", "<table><tr><td>対象", {}, 0, true});
+  }
+
+  void printsTheSnippetExactly_data() {
+    QTest::addColumn<QString>("address");
+    QTest::newRow("http") << server_.Url("/event.html");
+    QTest::newRow("http, Shift_JIS") << server_.Url("/event_sjis.html");
+    QTest::newRow("file path") << QStringLiteral(QUORVANE_TEST_PAGES "/event.html");
+    QTest::newRow("file URL") << QStringLiteral("file://" QUORVANE_TEST_PAGES "/event_sjis.html");
+  }
+  void printsTheSnippetExactly() {
+    QFETCH(QString, address);
+    const Outcome outcome = Run({"--print", "--url", address});
+    QCOMPARE(outcome.status, 0);
+    QCOMPARE(outcome.out, ExpectedSnippet(kEventChoices).toUtf8());  // CR LF, nothing after "----"
+  }
+
+  void aFailedLoadFailsClearly_data() {
+    QTest::addColumn<QString>("address");
+    QTest::addColumn<int>("status");
+    QTcpServer probe;
+    probe.listen(QHostAddress::LocalHost);
+    const QString refusing = QStringLiteral("http://127.0.0.1:%1/").arg(probe.serverPort());
+    probe.close();
+    QTest::newRow("refused connection") << refusing << 3;
+    QTest::newRow("HTTP 404") << server_.Url("/missing.html") << 3;
+    QTest::newRow("never ends") << server_.Url("/endless.html") << 4;
+  }
+  void aFailedLoadFailsClearly() {
+    QFETCH(QString, address);
+    QFETCH(int, status);
+    const Outcome outcome = Run({"--print", "--timeout", "3", "--url", address});
+    QCOMPARE(outcome.status, status);
+    QVERIFY(outcome.out.isEmpty());
+    QCOMPARE(Lines(outcome.err), 1);
+    QVERIFY2(outcome.err.contains(address.toUtf8()), outcome.err);
+  }
+
+  void badCommandLines_data() {
+    QTest::addColumn<QStringList>("arguments");
+    QTest::newRow("unknown option") << QStringList{"--bogus"};
+    QTest::newRow("extra argument") << QStringList{"page.html"};
+    QTest::newRow("ftp URL") << QStringList{"--print", "--url", "ftp://127.0.0.1/"};
+    QTest::newRow("javascript URL") << QStringList{"--print", "--url", "javascript:alert(1)"};
+    QTest::newRow("no such file") << QStringList{"--print", "--url", "/no/such/page.html"};
+    QTest::newRow("http without host") << QStringList{"--print", "--url", "http://"};
+    QTest::newRow("timeout of 0") << QStringList{"--print", "--timeout", "0"};
+    QTest::newRow("timeout without print") << QStringList{"--timeout", "5"};
+  }
+  void badCommandLines() {
+    QFETCH(QStringList, arguments);
+    const Outcome outcome = Run(arguments);
+    QCOMPARE(outcome.status, 2);
+    QVERIFY(outcome.out.isEmpty());
+    QVERIFY(outcome.err.contains("--print"));  // the usage follows the complaint
+  }
+
+  void versionAndHelp() {
+    const Outcome version = Run({"--version"});
+    QCOMPARE(version.status, 0);
+    QCOMPARE(version.out, QByteArray("Quorvane 1.00\n"));
+    const Outcome help = Run({"--help"});
+    QCOMPARE(help.status, 0);
+    QVERIFY(help.out.contains("--url") && help.out.contains("--print") && help.out.contains("--timeout"));
+  }
+};
+
+QTEST_GUILESS_MAIN(PrintTest)
+#include "print_test.moc"

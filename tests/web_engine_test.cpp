@@ -1,0 +1,156 @@
+// The window on the real browser engine, against pages that the test serves
+// itself on 127.0.0.1.
+#include <QApplication>
+#include <QSignalSpy>
+#include <QTcpServer>
+#include <QTest>
+
+#include "expected_snippet.h"
+#include "http_test_server.h"
+#include "page/web_engine_browser.h"
+#include "window/frm_main.h"
+
+using namespace quorvane;
+using namespace quorvane::testing;
+
+namespace {
+
+constexpr int kLoadTimeoutMs = 30000;
+
+// An address on 127.0.0.1 where nothing listens.
+QString RefusingAddress() {
+  QTcpServer probe;
+  probe.listen(QHostAddress::LocalHost);
+  const quint16 port = probe.serverPort();
+  probe.close();
+  return QStringLiteral("http://127.0.0.1:%1/").arg(port);
+}
+
+}  // namespace
+
+class WebEngineTest : public QObject {
+  Q_OBJECT
+
+ private:
+  struct Fixture {
+    WebEngineBrowser* browser = new WebEngineBrowser;
+    std::vector<Error> errors;
+    frm_Main window{browser, [this](const Error& error) { errors.push_back(error); }};
+
+    void Load(const QString& address) {
+      window.Load(address);
+      window.show();
+    }
+    bool Ready() const { return window.cmd_Run->isEnabled() && window.web_Event->isHidden(); }
+    QString Run() {
+      QTest::mouseClick(window.cmd_Run, Qt::LeftButton);
+      return window.txt_OutPut->toPlainText();
+    }
+  };
+
+  HttpTestServer server_;
+
+ private slots:
+  void initTestCase() {
+    for (const char* page : {"event.html", "scripted.html", "changing.html", "reloading.html", "tampering.html"})
+      server_.ServePage(QString::fromLatin1(page));
+    server_.ServePage(QStringLiteral("event_sjis.html"), "text/html");  // the page names its own charset
+    server_.Serve("/old", {302, "text/html", {}, "/event.html"});
+    HttpTestServer::Reply slow{200, "text/html; charset=utf-8", HttpTestServer::Page("event.html")};
+    slow.delayMs = 1500;
+    server_.Serve("/slow.html", slow);
+  }
+
+  void pages_data() {
+    QTest::addColumn<QByteArray>("path");
+    QTest::addColumn<QString>("choices");
+    QTest::newRow("event page") << QByteArray("/event.html") << kEventChoices;
+    QTest::newRow("Shift_JIS") << QByteArray("/event_sjis.html") << kEventChoices;
+    QTest::newRow("HTTP redirect") << QByteArray("/old") << kEventChoices;
+    QTest::newRow("tables built by the page") << QByteArray("/scripted.html") << QStringLiteral("赤組,白組");
+    QTest::newRow("page scripts tampering with the DOM") << QByteArray("/tampering.html") << QStringLiteral("本物");
+  }
+  void pages() {
+    QFETCH(QByteArray, path);
+    QFETCH(QString, choices);
+    Fixture f;
+    f.Load(server_.Url(path));
+    QVERIFY(!f.window.cmd_Run->isEnabled());
+    QVERIFY(f.window.web_Event->isVisible());
+    QTRY_VERIFY_WITH_TIMEOUT(f.Ready(), kLoadTimeoutMs);
+    QCOMPARE(f.Run(), ExpectedSnippet(choices, QStringLiteral("\n")));
+    QVERIFY(f.errors.empty());
+  }
+
+  void theReadyNotificationComesWithTheDocument() {
+    WebEngineBrowser browser;
+    QVERIFY(!browser.Document());  // nothing loaded, nothing to scan
+    QList<bool> documentAtEachReady;
+    connect(&browser, &WebBrowser::ProgressChange, this, [&](qint32 progress, qint32 progressMax) {
+      QVERIFY(progress >= 0 && progressMax == 100);
+      if (progress == progressMax) documentAtEachReady << bool(browser.Document());
+    });
+    browser.Navigate(server_.Url("/event.html"));
+    QTRY_COMPARE_WITH_TIMEOUT(documentAtEachReady, QList<bool>{true}, kLoadTimeoutMs);
+  }
+
+  void aPressSeesTablesThatThePageChangedLater() {
+    Fixture f;
+    f.Load(server_.Url("/changing.html"));
+    QTRY_VERIFY_WITH_TIMEOUT(f.Ready(), kLoadTimeoutMs);
+    QTRY_COMPARE_WITH_TIMEOUT(f.Run(), ExpectedSnippet(QStringLiteral("第一回,第二回"), QStringLiteral("\n")),
+                              kLoadTimeoutMs);
+  }
+
+  void aPageThatReloadsItselfStaysHidden() {
+    Fixture f;
+    f.Load(server_.Url("/reloading.html"));
+    QTRY_VERIFY_WITH_TIMEOUT(f.Ready(), kLoadTimeoutMs);
+    QTRY_COMPARE_WITH_TIMEOUT(server_.Requests("/reloading.html"), 2, kLoadTimeoutMs);
+    for (int i = 0; i < 10; ++i) {  // through the second load
+      QVERIFY(f.Ready());
+      QTest::qWait(50);
+    }
+    QTRY_COMPARE_WITH_TIMEOUT(f.Run(), ExpectedSnippet(QStringLiteral("再読み込み"), QStringLiteral("\n")),
+                              kLoadTimeoutMs);
+    QVERIFY(f.errors.empty());
+  }
+
+  void aSlowPageKeepsRunDisabledUntilItEnds() {
+    Fixture f;
+    QElapsedTimer clock;
+    clock.start();
+    f.Load(server_.Url("/slow.html"));
+    QTest::qWait(700);
+    QVERIFY(!f.window.cmd_Run->isEnabled());
+    QVERIFY(f.window.web_Event->isVisible());
+    QTRY_VERIFY_WITH_TIMEOUT(f.Ready(), kLoadTimeoutMs);
+    QVERIFY(clock.elapsed() >= 1500);
+  }
+
+  void aFailedLoadIsNoFinishedPage_data() {
+    QTest::addColumn<QString>("address");
+    QTest::newRow("refused connection") << RefusingAddress();
+    QTest::newRow("HTTP 404") << server_.Url("/missing.html");
+  }
+  void aFailedLoadIsNoFinishedPage() {
+    QFETCH(QString, address);
+    Fixture f;
+    QSignalSpy failures(f.browser, &WebEngineBrowser::LoadFailed);
+    f.Load(address);
+    QVERIFY(failures.wait(kLoadTimeoutMs));
+    QTest::qWait(300);
+    QVERIFY(!f.window.cmd_Run->isEnabled());
+    QVERIFY(f.window.web_Event->isVisible());
+    QVERIFY(!f.browser->Document());
+  }
+};
+
+int main(int argc, char** argv) {
+  WebEngineBrowser::PrepareProcess();
+  QApplication app(argc, argv);
+  WebEngineTest test;
+  return QTest::qExec(&test, argc, argv);
+}
+
+#include "web_engine_test.moc"
