@@ -1,7 +1,9 @@
 // The window with a fake browser control: layout, start state, the Run
 // command and select-all.
 #include <QApplication>
+#include <QMessageBox>
 #include <QSignalSpy>
+#include <QTimer>
 #include <QTest>
 
 #include "document_builders.h"
@@ -253,6 +255,20 @@ class MainWindowTest : public QObject {
     QCOMPARE(f.errors.size(), 1);
     QCOMPARE(f.errors[0].code(), ErrorCode::NoDocument);
     QCOMPARE(f.errors[0].number(), 91);
+  }
+
+  void theReportShowsTheErrorThenEndsTheProgram() {
+    QString shown;
+    QTimer::singleShot(0, this, [&] {
+      auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+      QVERIFY(box);
+      shown = box->text();
+      box->accept();
+    });
+    ShowErrorAndQuit(Error(ErrorCode::NotSupported, "rows"));
+    QVERIFY2(shown.contains(u"438") && shown.contains(QStringLiteral("サポートしていません")) && shown.contains(u"rows"),
+             qPrintable(shown));
+    QCOMPARE(QApplication::exec(), EXIT_FAILURE);  // the program's loop ends as soon as it runs
   }
 
   void enterInsertsALineBreakAndPressesNothing() {

@@ -52,7 +52,8 @@ class WebEngineTest : public QObject {
 
  private slots:
   void initTestCase() {
-    for (const char* page : {"event.html", "scripted.html", "changing.html", "reloading.html", "tampering.html"})
+    for (const char* page : {"event.html", "scripted.html", "changing.html", "reloading.html", "tampering.html",
+                             "moving.html"})
       server_.ServePage(QString::fromLatin1(page));
     server_.ServePage(QStringLiteral("event_sjis.html"), "text/html");  // the page names its own charset
     server_.Serve("/old", {302, "text/html", {}, "/event.html"});
@@ -67,6 +68,7 @@ class WebEngineTest : public QObject {
     QTest::newRow("event page") << QByteArray("/event.html") << kEventChoices;
     QTest::newRow("Shift_JIS") << QByteArray("/event_sjis.html") << kEventChoices;
     QTest::newRow("HTTP redirect") << QByteArray("/old") << kEventChoices;
+    QTest::newRow("script redirect while loading") << QByteArray("/moving.html") << kEventChoices;
     QTest::newRow("tables built by the page") << QByteArray("/scripted.html") << QStringLiteral("赤組,白組");
     QTest::newRow("page scripts tampering with the DOM") << QByteArray("/tampering.html") << QStringLiteral("本物");
   }
@@ -143,6 +145,18 @@ class WebEngineTest : public QObject {
     QVERIFY(!f.window.cmd_Run->isEnabled());
     QVERIFY(f.window.web_Event->isVisible());
     QVERIFY(!f.browser->Document());
+  }
+
+  void aLoadAfterAFailedOneIsJudgedAfresh() {
+    WebEngineBrowser browser;
+    QSignalSpy failures(&browser, &WebEngineBrowser::LoadFailed);
+    QSignalSpy progress(&browser, &WebBrowser::ProgressChange);
+    browser.Navigate(RefusingAddress());
+    QVERIFY(failures.wait(kLoadTimeoutMs));
+    browser.Navigate(server_.Url("/event.html"));
+    QTRY_VERIFY_WITH_TIMEOUT(!progress.isEmpty() && progress.last() == (QVariantList{100, 100}), kLoadTimeoutMs);
+    QVERIFY(browser.Document());
+    QCOMPARE(failures.count(), 1);
   }
 };
 
