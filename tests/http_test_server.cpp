@@ -46,8 +46,7 @@ void HttpTestServer::Answer(QTcpSocket* socket, const QByteArray& path) {
   Reply reply = replies_.value(path, Reply{404, "text/plain", "not found", {}, 0, false});
   auto send = [socket, reply] {
     QByteArray head = "HTTP/1.1 " + QByteArray::number(reply.status) + " X\r\nContent-Type: " + reply.contentType +
-                      "\r\nCache-Control: no-store\r\n";
-    if (!reply.location.isEmpty()) head += "Location: " + reply.location + "\r\n";
+                      "\r\nCache-Control: no-store\r\n" + reply.headers;
     if (reply.neverEnds) {
       socket->write(head + "\r\n" + reply.body);  // no length and no end
       return;

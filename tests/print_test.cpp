@@ -1,42 +1,18 @@
 // quorvane --print and the rest of the command line, run as a program against
 // pages that the test serves itself on 127.0.0.1.
-#include <QProcess>
-#include <QSignalSpy>
 #include <QTcpServer>
 #include <QTest>
 
 #include "expected_snippet.h"
 #include "http_test_server.h"
+#include "tool_process.h"
 
 using namespace quorvane::testing;
-
-namespace {
-
-struct Outcome {
-  int status = -1;
-  QByteArray out, err;
-};
-
-}  // namespace
 
 class PrintTest : public QObject {
   Q_OBJECT
 
  private:
-  // Runs the tool while this process keeps serving pages.
-  Outcome Run(const QStringList& arguments) {
-    QProcess tool;
-    tool.start(QStringLiteral(QUORVANE_BINARY), arguments);
-    QSignalSpy finished(&tool, &QProcess::finished);
-    if (!finished.wait(90000)) {
-      tool.kill();
-      tool.waitForFinished();
-      qWarning("the tool did not end");
-    }
-    return {tool.exitStatus() == QProcess::NormalExit ? tool.exitCode() : -1, tool.readAllStandardOutput(),
-            tool.readAllStandardError()};
-  }
-
   static int Lines(const QByteArray& text) { return text.trimmed().isEmpty() ? 0 : int(text.trimmed().count('\n')) + 1; }
 
   HttpTestServer server_;
@@ -57,7 +33,7 @@ class PrintTest : public QObject {
   }
   void printsTheSnippetExactly() {
     QFETCH(QString, address);
-    const Outcome outcome = Run({"--print", "--url", address});
+    const ToolOutcome outcome = RunTool({"--print", "--url", address});
     QCOMPARE(outcome.status, 0);
     QCOMPARE(outcome.out, ExpectedSnippet(kEventChoices).toUtf8());  // CR LF, nothing after "----"
   }
@@ -76,7 +52,7 @@ class PrintTest : public QObject {
   void aFailedLoadFailsClearly() {
     QFETCH(QString, address);
     QFETCH(int, status);
-    const Outcome outcome = Run({"--print", "--timeout", "3", "--url", address});
+    const ToolOutcome outcome = RunTool({"--print", "--timeout", "3", "--url", address});
     QCOMPARE(outcome.status, status);
     QVERIFY(outcome.out.isEmpty());
     QCOMPARE(Lines(outcome.err), 1);
@@ -96,17 +72,17 @@ class PrintTest : public QObject {
   }
   void badCommandLines() {
     QFETCH(QStringList, arguments);
-    const Outcome outcome = Run(arguments);
+    const ToolOutcome outcome = RunTool(arguments);
     QCOMPARE(outcome.status, 2);
     QVERIFY(outcome.out.isEmpty());
     QVERIFY(outcome.err.contains("--print"));  // the usage follows the complaint
   }
 
   void versionAndHelp() {
-    const Outcome version = Run({"--version"});
+    const ToolOutcome version = RunTool({"--version"});
     QCOMPARE(version.status, 0);
     QCOMPARE(version.out, QByteArray("Quorvane 1.00\n"));
-    const Outcome help = Run({"--help"});
+    const ToolOutcome help = RunTool({"--help"});
     QCOMPARE(help.status, 0);
     QVERIFY(help.out.contains("--url") && help.out.contains("--print") && help.out.contains("--timeout"));
   }

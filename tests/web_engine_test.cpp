@@ -56,7 +56,7 @@ class WebEngineTest : public QObject {
                              "moving.html"})
       server_.ServePage(QString::fromLatin1(page));
     server_.ServePage(QStringLiteral("event_sjis.html"), "text/html");  // the page names its own charset
-    server_.Serve("/old", {302, "text/html", {}, "/event.html"});
+    server_.Serve("/old", {302, "text/html", {}, "Location: /event.html\r\n"});
     HttpTestServer::Reply slow{200, "text/html; charset=utf-8", HttpTestServer::Page("event.html")};
     slow.delayMs = 1500;
     server_.Serve("/slow.html", slow);

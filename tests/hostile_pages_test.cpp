@@ -1,0 +1,191 @@
+// Pages that are huge, deep, restless or badly behaved: --print gives the
+// snippet that the engine's view of each page implies, and the window gets
+// there without hanging.
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QTest>
+#include <QTimer>
+#include <QWebEnginePage>
+#include <QWebEngineScript>
+
+#include "expected_snippet.h"
+#include "http_test_server.h"
+#include "page/web_engine_browser.h"
+#include "tool_process.h"
+#include "window/frm_main.h"
+
+using namespace quorvane;
+using namespace quorvane::testing;
+
+namespace {
+
+constexpr int kBigPageTimeoutMs = 240000;
+constexpr qint64 kHangMs = 5000;  // an event loop this long without a turn counts as hung
+
+// The choice list as its definition gives it, read from the live page in a
+// world of its own: tables after the first whose text holds the keyword, their
+// rows after the first, each joined from its first non-empty cell on, all
+// joined from the first non-empty row on.
+const char kReferenceScan[] = R"(
+(() => {
+  const joinFromFirstNonEmpty = (parts, separator) => {
+    const first = parts.findIndex((part) => part !== '');
+    return first < 0 ? '' : parts.slice(first).join(separator);
+  };
+  const tables = Array.from(document.getElementsByTagName('TABLE')).slice(1)
+                     .filter((table) => table.innerText.includes('対象'));
+  const rows = tables.flatMap((table) => Array.from(table.rows).slice(1));
+  return joinFromFirstNonEmpty(rows.map((row) => joinFromFirstNonEmpty(Array.from(row.cells, (cell) => cell.innerText), ' ')), ',');
+})())";
+
+// Keeps the pages' own console errors out of the test's log.
+class QuietPage final : public QWebEnginePage {
+ protected:
+  void javaScriptConsoleMessage(JavaScriptConsoleMessageLevel, const QString&, int, const QString&) override {}
+};
+
+QString ReferenceChoices(const QString& address) {
+  QuietPage page;
+  bool loaded = false;
+  QString choices;
+  bool scanned = false;
+  QObject::connect(&page, &QWebEnginePage::loadFinished, [&](bool ok) {
+    if (!ok || loaded) return;
+    loaded = true;
+    page.runJavaScript(QString::fromUtf8(kReferenceScan), QWebEngineScript::ApplicationWorld,
+                       [&](const QVariant& result) {
+                         choices = result.toString();
+                         scanned = true;
+                       });
+  });
+  page.load(QUrl(address));
+  if (!QTest::qWaitFor([&] { return scanned; }, kBigPageTimeoutMs)) qWarning("no reference scan of %s", qPrintable(address));
+  return choices;
+}
+
+// 100,000 rows of 10 cells "c0" … "c999999" after a heading row, and their list.
+constexpr int kMillionRows = 100000;
+
+QByteArray MillionCellPage() {
+  QByteArray html = "<!DOCTYPE html><meta charset=utf-8><table><tr><td>x</td></tr></table><table><tr><th>対象</th></tr>";
+  html.reserve(20 << 20);
+  for (int n = 0; n < kMillionRows * 10; n += 10) {
+    html += "<tr>";
+    for (int i = n; i < n + 10; ++i) html += "<td>c" + QByteArray::number(i) + "</td>";
+    html += "</tr>";
+  }
+  return html + "</table>";
+}
+
+QString MillionCellChoices() {
+  QString choices;
+  for (int n = 0; n < kMillionRows * 10; ++n) {
+    if (n) choices += n % 10 ? u' ' : u',';
+    choices += u'c' + QString::number(n);
+  }
+  return choices;
+}
+
+// Tables nested 200 deep: each one's first row names its depth, its second
+// row holds the next table.
+QByteArray NestedPage() {
+  QByteArray table = "葉";
+  for (int depth = 199; depth >= 0; --depth)
+    table = "<table><tr><td>対象" + QByteArray::number(depth) + "</td></tr><tr><td>" + table + "</td></tr></table>";
+  return "<!DOCTYPE html><meta charset=utf-8><table><tr><td>x</td></tr></table>" + table;
+}
+
+}  // namespace
+
+class HostilePagesTest : public QObject {
+  Q_OBJECT
+
+ private:
+  HttpTestServer server_;
+  QHash<QByteArray, QString> choices_;  // what each page's list must be
+
+  void Pages() {
+    QTest::addColumn<QByteArray>("path");
+    for (const QByteArray& path : choices_.keys()) QTest::newRow(path.constData()) << path;
+  }
+
+ private slots:
+  void initTestCase() {
+    for (const char* page : {"throwing.html", "tampering.html", "rebuilding.html", "popups.html", "download.html",
+                             "event.html"})
+      server_.ServePage(QString::fromLatin1(page));
+    server_.Serve("/file.bin", {200, "application/octet-stream", QByteArray(4096, 'x'),
+                                "Content-Disposition: attachment; filename=file.bin\r\n"});
+    server_.Serve("/nested.html", {200, "text/html", NestedPage()});
+    server_.Serve("/million.html", {200, "text/html", MillionCellPage()});
+    server_.Serve("/endless.html", {200, "text/html; charset=utf-8", "<table><tr><td>対象", {}, 0, true});
+
+    for (const char* path : {"/throwing.html", "/tampering.html", "/rebuilding.html", "/popups.html",
+                             "/download.html", "/nested.html"})
+      choices_[path] = ReferenceChoices(server_.Url(path));
+    choices_["/million.html"] = MillionCellChoices();
+
+    // The reference reads what the pages mean to show, not what they fake.
+    QCOMPARE(choices_["/tampering.html"], QStringLiteral("本物"));
+    QCOMPARE(choices_["/rebuilding.html"], QStringLiteral("甲,乙,丙"));
+    QVERIFY(choices_["/nested.html"].count(u',') >= 199);
+  }
+
+  void print_data() { Pages(); }
+  void print() {
+    QFETCH(QByteArray, path);
+    const ToolOutcome outcome = RunTool({"--print", "--timeout", "200", "--url", server_.Url(path)}, kBigPageTimeoutMs);
+    QCOMPARE(outcome.status, 0);
+    QCOMPARE(outcome.out, ExpectedSnippet(choices_[path]).toUtf8());
+  }
+
+  void window_data() { Pages(); }
+  void window() {
+    QFETCH(QByteArray, path);
+    std::vector<Error> errors;
+    frm_Main window(new WebEngineBrowser, [&](const Error& error) { errors.push_back(error); });
+
+    QElapsedTimer sinceTick;
+    qint64 longestGap = 0;
+    QTimer ticks;
+    connect(&ticks, &QTimer::timeout, this, [&] {
+      longestGap = std::max(longestGap, sinceTick.restart());
+    });
+    sinceTick.start();
+    ticks.start(20);
+
+    window.Load(server_.Url(path));
+    window.show();
+    QTRY_VERIFY_WITH_TIMEOUT(window.cmd_Run->isEnabled(), kBigPageTimeoutMs);
+    QTest::qWait(1000);  // the page's pop-ups, downloads and rebuilds go on
+    QTest::mouseClick(window.cmd_Run, Qt::LeftButton);
+    QCOMPARE(window.txt_OutPut->toPlainText(), ExpectedSnippet(choices_[path], QStringLiteral("\n")));
+    QVERIFY(window.web_Event->isHidden());
+    QVERIFY(errors.empty());
+    QVERIFY2(longestGap < kHangMs, qPrintable(QStringLiteral("the window stood still for %1 ms").arg(longestGap)));
+    QCOMPARE(QApplication::topLevelWidgets().size(), 1);  // no pop-up window, no dialog
+  }
+
+  void aPageThatNeverFinishes() {
+    frm_Main window(new WebEngineBrowser);
+    window.Load(server_.Url("/endless.html"));
+    window.show();
+    int turns = 0;
+    QTimer ticks;
+    connect(&ticks, &QTimer::timeout, this, [&] { ++turns; });
+    ticks.start(20);
+    QTest::qWait(3000);
+    QVERIFY(turns > 10);  // the window goes on handling events
+    QVERIFY(!window.cmd_Run->isEnabled());
+    QVERIFY(window.web_Event->isVisible());
+  }
+};
+
+int main(int argc, char** argv) {
+  WebEngineBrowser::PrepareProcess();
+  QApplication app(argc, argv);
+  HostilePagesTest test;
+  return QTest::qExec(&test, argc, argv);
+}
+
+#include "hostile_pages_test.moc"

@@ -1,0 +1,29 @@
+// Runs the built quorvane as a program while the test's own event loop keeps
+// serving pages to it.
+#pragma once
+
+#include <QProcess>
+#include <QSignalSpy>
+
+namespace quorvane::testing {
+
+struct ToolOutcome {
+  int status = -1;  // the exit status; -1 when the tool crashed or had to be killed
+  QByteArray out, err;
+};
+
+inline ToolOutcome RunTool(const QStringList& arguments, int timeoutMs = 180000) {
+  QProcess tool;
+  tool.start(QStringLiteral(QUORVANE_BINARY), arguments);
+  QSignalSpy finished(&tool, &QProcess::finished);
+  if (!finished.wait(timeoutMs)) {
+    qWarning("quorvane did not end");
+    tool.kill();
+    tool.waitForFinished();
+    return {-1, tool.readAllStandardOutput(), tool.readAllStandardError()};
+  }
+  return {tool.exitStatus() == QProcess::NormalExit ? tool.exitCode() : -1, tool.readAllStandardOutput(),
+          tool.readAllStandardError()};
+}
+
+}  // namespace quorvane::testing
