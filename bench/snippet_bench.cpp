@@ -3,12 +3,10 @@
 // 1 KB to 10 MB. After the run the figures that matter are printed as ratios.
 #include <benchmark/benchmark.h>
 
-#include <cstdio>
-#include <map>
-#include <memory>
 #include <string>
 
 #include "page/memory_document.h"
+#include "ratio_reporter.h"
 #include "snippet/choice_list.h"
 #include "snippet/vote_snippet.h"
 
@@ -79,48 +77,25 @@ void BM_CopyFloor(benchmark::State& state) {
 }
 BENCHMARK(BM_CopyFloor)->Arg(1'000'000)->Arg(10 << 20)->Unit(benchmark::kMicrosecond);
 
-// Keeps each run's time per iteration, by name, for the ratios.
-class RecordingReporter : public benchmark::ConsoleReporter {
- public:
-  std::map<std::string, double> seconds;
-  void ReportRuns(const std::vector<Run>& runs) override {
-    for (const Run& run : runs)
-      if (run.run_type == Run::RT_Iteration)
-        seconds[run.benchmark_name()] = run.GetAdjustedRealTime();
-    ConsoleReporter::ReportRuns(runs);
-  }
-};
-
-// Prints a / b, against the target when there is one (target 0: none).
-void PrintRatio(const RecordingReporter& reporter, const std::string& what, const std::string& a,
-                const std::string& b, double target = 0) {
-  auto x = reporter.seconds.find(a), y = reporter.seconds.find(b);
-  if (x == reporter.seconds.end() || y == reporter.seconds.end()) return;
-  const double ratio = x->second / y->second;
-  std::printf("%-48s %7.2f", what.c_str(), ratio);
-  if (target > 0) std::printf("  (target <= %.1f: %s)", target, ratio <= target ? "met" : "MISSED");
-  std::printf("\n");
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-  RecordingReporter reporter;
+  RatioReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
   benchmark::Shutdown();
 
   std::printf("\nratios measured in this run:\n");
-  PrintRatio(reporter, "scan, 100k cells / 10k cells", "BM_Scan/100000", "BM_Scan/10000", 12);
-  PrintRatio(reporter, "scan, 1M cells / 100k cells", "BM_Scan/1000000", "BM_Scan/100000", 12);
-  PrintRatio(reporter, "plain appends, 100k cells / 10k cells", "BM_AppendFloor/100000", "BM_AppendFloor/10000");
-  PrintRatio(reporter, "plain appends, 1M cells / 100k cells", "BM_AppendFloor/1000000", "BM_AppendFloor/100000");
+  reporter.PrintRatio("scan, 100k cells / 10k cells", "BM_Scan/100000", "BM_Scan/10000", 12);
+  reporter.PrintRatio("scan, 1M cells / 100k cells", "BM_Scan/1000000", "BM_Scan/100000", 12);
+  reporter.PrintRatio("plain appends, 100k cells / 10k cells", "BM_AppendFloor/100000", "BM_AppendFloor/10000");
+  reporter.PrintRatio("plain appends, 1M cells / 100k cells", "BM_AppendFloor/1000000", "BM_AppendFloor/100000");
   for (const char* size : {"10000", "100000", "1000000"})
-    PrintRatio(reporter, std::string("scan / plain appends, ") + size + " cells", std::string("BM_Scan/") + size,
+    reporter.PrintRatio(std::string("scan / plain appends, ") + size + " cells", std::string("BM_Scan/") + size,
                std::string("BM_AppendFloor/") + size, 4);
-  PrintRatio(reporter, "snippet, 10 MiB / 1 MB (sizes 10.5 : 1)", "BM_VoteSnippet/10485760", "BM_VoteSnippet/1000000");
-  PrintRatio(reporter, "plain copy, 10 MiB / 1 MB (sizes 10.5 : 1)", "BM_CopyFloor/10485760", "BM_CopyFloor/1000000");
-  PrintRatio(reporter, "snippet / plain copy, 10 MiB", "BM_VoteSnippet/10485760", "BM_CopyFloor/10485760");
+  reporter.PrintRatio("snippet, 10 MiB / 1 MB (sizes 10.5 : 1)", "BM_VoteSnippet/10485760", "BM_VoteSnippet/1000000");
+  reporter.PrintRatio("plain copy, 10 MiB / 1 MB (sizes 10.5 : 1)", "BM_CopyFloor/10485760", "BM_CopyFloor/1000000");
+  reporter.PrintRatio("snippet / plain copy, 10 MiB", "BM_VoteSnippet/10485760", "BM_CopyFloor/10485760");
   return 0;
 }

@@ -18,8 +18,6 @@
 namespace quorvane {
 namespace {
 
-constexpr quint32 kToolWorld = QWebEngineScript::ApplicationWorld;
-
 QString ReadResource(const QString& path) {
   QFile file(path);
   if (!file.open(QIODevice::ReadOnly)) qFatal("missing resource %s", qPrintable(path));
@@ -30,7 +28,7 @@ QWebEngineScript WorldScript(const QString& name, const QString& source) {
   QWebEngineScript script;
   script.setName(name);
   script.setSourceCode(source);
-  script.setWorldId(kToolWorld);
+  script.setWorldId(WebEngineBrowser::kScriptWorld);
   script.setInjectionPoint(QWebEngineScript::DocumentCreation);
   script.setRunsOnSubFrames(false);
   return script;
@@ -72,6 +70,15 @@ class PageWatch final : public QObject {
   void changed();
 };
 
+const QString& WebEngineBrowser::SnapshotScript() {
+  static const QString script = ReadResource(QStringLiteral(":/quorvane/table_snapshot.js"));
+  return script;
+}
+
+std::shared_ptr<const MemoryDocument> WebEngineBrowser::SnapshotDocument(const QVariant& result) {
+  return std::make_shared<const MemoryDocument>(ReadTableSnapshot(result.toString().toStdU16String()));
+}
+
 void WebEngineBrowser::PrepareProcess() {
   if (::geteuid() == 0) qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
   QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
@@ -94,7 +101,7 @@ WebEngineBrowser::WebEngineBrowser(QWidget* parent) : WebBrowser(parent) {
   connect(watch, &PageWatch::changed, this, &WebEngineBrowser::OnDocumentChanged);
   auto* channel = new QWebChannel(this);
   channel->registerObject(QStringLiteral("control"), watch);
-  page_->setWebChannel(channel, kToolWorld);
+  page_->setWebChannel(channel, kScriptWorld);
   page_->scripts().insert(WorldScript(QStringLiteral("qwebchannel"), ReadResource(QStringLiteral(":/qtwebchannel/qwebchannel.js"))));
   page_->scripts().insert(WorldScript(QStringLiteral("page_watch"), ReadResource(QStringLiteral(":/quorvane/page_watch.js"))));
 
@@ -142,17 +149,16 @@ void WebEngineBrowser::TakeSnapshot() {
     snapshotAgain_ = true;
     return;
   }
-  static const QString script = ReadResource(QStringLiteral(":/quorvane/table_snapshot.js"));
   snapshotRunning_ = true;
   const std::uint64_t load = load_;
-  page_->runJavaScript(script, kToolWorld, [this, load](const QVariant& result) { OnSnapshot(load, result); });
+  page_->runJavaScript(SnapshotScript(), kScriptWorld, [this, load](const QVariant& result) { OnSnapshot(load, result); });
 }
 
 void WebEngineBrowser::OnSnapshot(std::uint64_t load, const QVariant& result) {
   snapshotRunning_ = false;
   if (load == load_ && loaded_) {
     try {
-      document_ = std::make_shared<const MemoryDocument>(ReadTableSnapshot(result.toString().toStdU16String()));
+      document_ = SnapshotDocument(result);
     } catch (const Error& error) {
       // Only a page that is gone before the script ends gives no snapshot.
       qWarning("no snapshot of the page: %s", error.what());

@@ -5,8 +5,10 @@
 #pragma once
 
 #include <QWebEnginePage>
+#include <QWebEngineScript>
 #include <cstdint>
 
+#include "page/memory_document.h"
 #include "page/web_browser.h"
 
 class QWebEngineLoadingInfo;
@@ -21,6 +23,12 @@ class WebEngineBrowser final : public WebBrowser {
   // Call before the QApplication is made: the engine's settings for this
   // process. Chromium's sandbox cannot run as root, so only then is it off.
   static void PrepareProcess();
+
+  // The script that writes down the page's tables, run in the tool's own
+  // script world, and the document made of what it returns.
+  static const QString& SnapshotScript();
+  static std::shared_ptr<const MemoryDocument> SnapshotDocument(const QVariant& result);
+  static constexpr quint32 kScriptWorld = QWebEngineScript::ApplicationWorld;
 
   explicit WebEngineBrowser(QWidget* parent = nullptr);
   ~WebEngineBrowser() override;
