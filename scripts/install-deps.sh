@@ -4,7 +4,7 @@
 set -euo pipefail
 
 packages=(
-  build-essential cmake ninja-build pkg-config
+  build-essential cmake ninja-build pkg-config dpkg-dev file
   qt6-base-dev qt6-base-dev-tools qt6-webengine-dev
   qt6-webchannel-dev qt6-translations-l10n
   libgl-dev libxkbcommon-dev
