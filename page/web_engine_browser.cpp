@@ -131,10 +131,18 @@ void WebEngineBrowser::OnLoadingChanged(const QWebEngineLoadingInfo& info) {
       TakeSnapshot();
       return;
     case QWebEngineLoadingInfo::LoadStoppedStatus:
+      // Cut short, as when a link turns into a download: the control goes on
+      // showing a page, and the document follows it as before the load began.
+      readyPending_ = false;
+      loaded_ = bool(document_);
+      if (loaded_) TakeSnapshot();
+      emit LoadFailed(FailureReason(info));
+      return;
     case QWebEngineLoadingInfo::LoadFailedStatus:
-      // What the control shows now is an error page, or a page cut short:
-      // not the event page, so no ready notification and no document.
+      // The control shows an error now: no event page, no ready notification
+      // and no document.
       document_.reset();
+      loaded_ = readyPending_ = false;
       emit LoadFailed(FailureReason(info));
       return;
   }

@@ -53,9 +53,11 @@ class WebEngineTest : public QObject {
  private slots:
   void initTestCase() {
     for (const char* page : {"event.html", "scripted.html", "changing.html", "reloading.html", "tampering.html",
-                             "moving.html"})
+                             "moving.html", "download.html"})
       server_.ServePage(QString::fromLatin1(page));
     server_.ServePage(QStringLiteral("event_sjis.html"), "text/html");  // the page names its own charset
+    server_.Serve("/file.bin", {200, "application/octet-stream", QByteArray(4096, 'x'),
+                                "Content-Disposition: attachment; filename=file.bin\r\n"});
     server_.Serve("/old", {302, "text/html", {}, "Location: /event.html\r\n"});
     HttpTestServer::Reply slow{200, "text/html; charset=utf-8", HttpTestServer::Page("event.html")};
     slow.delayMs = 1500;
@@ -116,6 +118,17 @@ class WebEngineTest : public QObject {
     QTRY_COMPARE_WITH_TIMEOUT(f.Run(), ExpectedSnippet(QStringLiteral("再読み込み"), QStringLiteral("\n")),
                               kLoadTimeoutMs);
     QVERIFY(f.errors.empty());
+  }
+
+  void aDownloadAfterReadyKeepsThePage() {
+    Fixture f;
+    QSignalSpy cut(f.browser, &WebEngineBrowser::LoadFailed);
+    f.Load(server_.Url("/download.html"));
+    QTRY_VERIFY_WITH_TIMEOUT(f.Ready(), kLoadTimeoutMs);
+    QVERIFY(cut.wait(kLoadTimeoutMs));  // its navigation to file.bin became a download
+    QCOMPARE(f.Run(), ExpectedSnippet(QStringLiteral("保存"), QStringLiteral("\n")));
+    QVERIFY(f.errors.empty());
+    QVERIFY(f.Ready());
   }
 
   void aSlowPageKeepsRunDisabledUntilItEnds() {
