@@ -4,10 +4,10 @@
 #include <QTimer>
 #include <cstdio>
 
-#include "page/error.h"
 #include "page/web_engine_browser.h"
 #include "snippet/choice_list.h"
 #include "snippet/vote_snippet.h"
+#include "window/unhandled_error.h"
 
 namespace quorvane {
 namespace {
@@ -38,16 +38,17 @@ int PrintSnippet(int& argc, char** argv, const QString& address, double timeoutS
 
   QObject::connect(&browser, &WebBrowser::ProgressChange, &app, [&](qint32 progress, qint32 progressMax) {
     if (progress != progressMax || done) return;
-    try {
+    const auto scanFailed = [&](const Error& error) {
+      Complain(QStringLiteral("エラー %1: %2").arg(error.number()).arg(QString::fromStdString(error.description())));
+      finish(kScanFailed);
+    };
+    RunHandler(scanFailed, [&] {
       const std::u16string snippet = BuildVoteSnippet(BuildChoiceList(browser.Document().get()));
       const QByteArray bytes = QString::fromStdU16String(snippet).toUtf8();
       std::fwrite(bytes.constData(), 1, static_cast<std::size_t>(bytes.size()), stdout);
       std::fflush(stdout);
       finish(kPrinted);
-    } catch (const Error& error) {
-      Complain(QStringLiteral("エラー %1: %2").arg(error.number()).arg(QString::fromStdString(error.description())));
-      finish(kScanFailed);
-    }
+    });
   });
   QObject::connect(&browser, &WebEngineBrowser::LoadFailed, &app, [&](const QString& reason) {
     Complain(QStringLiteral("ページを読み込めませんでした (%1): %2").arg(address, reason));

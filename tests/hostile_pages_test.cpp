@@ -1,18 +1,16 @@
 // Pages that are huge, deep, restless or badly behaved: --print gives the
 // snippet that the engine's view of each page implies, and the window gets
 // there without hanging.
-#include <QApplication>
 #include <QElapsedTimer>
-#include <QTest>
 #include <QTimer>
 #include <QWebEnginePage>
 #include <QWebEngineScript>
 
+#include "engine_test_main.h"
 #include "expected_snippet.h"
 #include "http_test_server.h"
-#include "page/web_engine_browser.h"
 #include "tool_process.h"
-#include "window/frm_main.h"
+#include "window_fixture.h"
 
 using namespace quorvane;
 using namespace quorvane::testing;
@@ -142,8 +140,8 @@ class HostilePagesTest : public QObject {
   void window_data() { Pages(); }
   void window() {
     QFETCH(QByteArray, path);
-    std::vector<Error> errors;
-    frm_Main window(new WebEngineBrowser, [&](const Error& error) { errors.push_back(error); });
+    WindowFixture<WebEngineBrowser> f;
+    frm_Main& window = f.window;
 
     QElapsedTimer sinceTick;
     qint64 longestGap = 0;
@@ -161,7 +159,7 @@ class HostilePagesTest : public QObject {
     QTest::mouseClick(window.cmd_Run, Qt::LeftButton);
     QCOMPARE(window.txt_OutPut->toPlainText(), ExpectedSnippet(choices_[path], QStringLiteral("\n")));
     QVERIFY(window.web_Event->isHidden());
-    QVERIFY(errors.empty());
+    QVERIFY(f.errors.empty());
     QVERIFY2(longestGap < kHangMs, qPrintable(QStringLiteral("the window stood still for %1 ms").arg(longestGap)));
     QCOMPARE(QApplication::topLevelWidgets().size(), 1);  // no pop-up window, no dialog
   }
@@ -181,11 +179,6 @@ class HostilePagesTest : public QObject {
   }
 };
 
-int main(int argc, char** argv) {
-  WebEngineBrowser::PrepareProcess();
-  QApplication app(argc, argv);
-  HostilePagesTest test;
-  return QTest::qExec(&test, argc, argv);
-}
+QUORVANE_ENGINE_TEST_MAIN(HostilePagesTest)
 
 #include "hostile_pages_test.moc"

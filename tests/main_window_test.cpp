@@ -8,12 +8,13 @@
 
 #include "document_builders.h"
 #include "fake_browser.h"
-#include "window/frm_main.h"
 #include "window/key_down.h"
+#include "window_fixture.h"
 
 using namespace quorvane;
 using quorvane::testing::FakeBrowser;
 using quorvane::testing::Table;
+using quorvane::testing::WindowFixture;
 
 Q_DECLARE_METATYPE(Qt::KeyboardModifiers)
 
@@ -31,11 +32,7 @@ class MainWindowTest : public QObject {
   Q_OBJECT
 
  private:
-  struct Fixture {
-    FakeBrowser* browser = new FakeBrowser;
-    std::vector<Error> errors;
-    frm_Main window{browser, [this](const Error& error) { errors.push_back(error); }};
-
+  struct Fixture : WindowFixture<FakeBrowser> {
     // Shown, loaded and ready, with the event document in the control.
     void Ready() {
       browser->document = EventDocument();
@@ -209,6 +206,16 @@ class MainWindowTest : public QObject {
       QCOMPARE(cursor.selectionEnd(), textAfter.size());
     } else {
       QVERIFY(!cursor.hasSelection());
+    }
+  }
+
+  void ctrlAElsewhereLeavesTheBoxAlone() {
+    Fixture f;
+    f.Ready();
+    f.window.txt_OutPut->setPlainText(QStringLiteral("text"));
+    for (QWidget* focus : {static_cast<QWidget*>(f.window.cmd_Run), static_cast<QWidget*>(f.window.web_Event)}) {
+      QTest::keyClick(focus, Qt::Key_A, Qt::ControlModifier);
+      QVERIFY(!f.window.txt_OutPut->textCursor().hasSelection());
     }
   }
 

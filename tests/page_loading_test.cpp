@@ -4,22 +4,15 @@
 
 #include "fake_browser.h"
 #include "page/event_page_loading.h"
-#include "window/frm_main.h"
+#include "window_fixture.h"
 
 using namespace quorvane;
-using quorvane::testing::FakeBrowser;
+using Fixture = quorvane::testing::WindowFixture<quorvane::testing::FakeBrowser>;
 
 using Notifications = QList<QPair<qint32, qint32>>;
 
 class PageLoadingTest : public QObject {
   Q_OBJECT
-
- private:
-  struct Fixture {
-    FakeBrowser* browser = new FakeBrowser;
-    std::vector<Error> errors;
-    frm_Main window{browser, [this](const Error& error) { errors.push_back(error); }};
-  };
 
  private slots:
   void loadNavigatesFirstThenDisablesRun() {

@@ -1,14 +1,12 @@
 // The window on the real browser engine, against pages that the test serves
 // itself on 127.0.0.1.
-#include <QApplication>
 #include <QSignalSpy>
 #include <QTcpServer>
-#include <QTest>
 
+#include "engine_test_main.h"
 #include "expected_snippet.h"
 #include "http_test_server.h"
-#include "page/web_engine_browser.h"
-#include "window/frm_main.h"
+#include "window_fixture.h"
 
 using namespace quorvane;
 using namespace quorvane::testing;
@@ -32,11 +30,7 @@ class WebEngineTest : public QObject {
   Q_OBJECT
 
  private:
-  struct Fixture {
-    WebEngineBrowser* browser = new WebEngineBrowser;
-    std::vector<Error> errors;
-    frm_Main window{browser, [this](const Error& error) { errors.push_back(error); }};
-
+  struct Fixture : WindowFixture<WebEngineBrowser> {
     void Load(const QString& address) {
       window.Load(address);
       window.show();
@@ -173,11 +167,6 @@ class WebEngineTest : public QObject {
   }
 };
 
-int main(int argc, char** argv) {
-  WebEngineBrowser::PrepareProcess();
-  QApplication app(argc, argv);
-  WebEngineTest test;
-  return QTest::qExec(&test, argc, argv);
-}
+QUORVANE_ENGINE_TEST_MAIN(WebEngineTest)
 
 #include "web_engine_test.moc"
