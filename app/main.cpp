@@ -18,6 +18,7 @@ namespace {
 using namespace quorvane;
 
 constexpr int kUsageError = 2;
+constexpr double kLongestTimeout = 24 * 60 * 60;  // seconds; a timer's milliseconds fit in an int
 
 // An http, https or file URL, or the path of an existing file; empty when the
 // argument is neither.
@@ -91,7 +92,7 @@ int main(int argc, char** argv) {
   }
   bool secondsOk = false;
   const double seconds = parser.value(timeout).toDouble(&secondsOk);
-  if (!secondsOk || seconds <= 0) return Usage(parser, QStringLiteral("秒数が正しくありません: ") + parser.value(timeout));
+  if (!secondsOk || seconds <= 0 || seconds > kLongestTimeout) return Usage(parser, QStringLiteral("秒数が正しくありません: ") + parser.value(timeout));
   if (parser.isSet(timeout) && !parser.isSet(print)) return Usage(parser, QStringLiteral("--timeout は --print と使います。"));
 
   WebEngineBrowser::PrepareProcess();

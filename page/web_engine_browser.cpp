@@ -167,8 +167,9 @@ void WebEngineBrowser::OnSnapshot(std::uint64_t load, const QVariant& result) {
   if (load == load_ && loaded_) {
     try {
       document_ = SnapshotDocument(result);
-    } catch (const Error& error) {
-      // Only a page that is gone before the script ends gives no snapshot.
+    } catch (const std::exception& error) {
+      // A page that is gone before the script ends gives no snapshot, and a
+      // page too large for memory none that can be kept.
       qWarning("no snapshot of the page: %s", error.what());
       document_.reset();
     }

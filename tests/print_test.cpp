@@ -68,6 +68,7 @@ class PrintTest : public QObject {
     QTest::newRow("no such file") << QStringList{"--print", "--url", "/no/such/page.html"};
     QTest::newRow("http without host") << QStringList{"--print", "--url", "http://"};
     QTest::newRow("timeout of 0") << QStringList{"--print", "--timeout", "0"};
+    QTest::newRow("timeout of a year") << QStringList{"--print", "--timeout", "31536000"};
     QTest::newRow("timeout without print") << QStringList{"--timeout", "5"};
   }
   void badCommandLines() {
