@@ -9,7 +9,7 @@ packages=(
   qt6-webchannel-dev qt6-translations-l10n
   libgl-dev libxkbcommon-dev
   libgtest-dev libgmock-dev libbenchmark-dev
-  fonts-noto-cjk xvfb xauth python3
+  fonts-noto-cjk xvfb xauth valgrind
 )
 
 missing=()
