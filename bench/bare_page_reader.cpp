@@ -8,19 +8,7 @@
 #include <QWebEngineScript>
 #include <cstdio>
 
-namespace {
-
-// The same texts that the tool reads: each table's, then its rows' cells'.
-const char kReadTables[] = R"((() => {
-  const texts = [];
-  for (const table of document.getElementsByTagName('TABLE')) {
-    texts.push(table.innerText);
-    for (const row of table.rows) for (const cell of row.cells) texts.push(cell.innerText);
-  }
-  return texts.join('\n');
-})())";
-
-}  // namespace
+#include "table_texts_script.h"
 
 int main(int argc, char** argv) {
   if (argc != 2) {
@@ -35,7 +23,7 @@ int main(int argc, char** argv) {
   QWebEnginePage page;
   QObject::connect(&page, &QWebEnginePage::loadFinished, [&](bool ok) {
     if (!ok) QCoreApplication::exit(1);
-    page.runJavaScript(QString::fromUtf8(kReadTables), QWebEngineScript::ApplicationWorld, [](const QVariant& texts) {
+    page.runJavaScript(QString::fromUtf8(kTableTextsScript), QWebEngineScript::ApplicationWorld, [](const QVariant& texts) {
       const QByteArray bytes = texts.toString().toUtf8();
       std::fwrite(bytes.constData(), 1, static_cast<std::size_t>(bytes.size()), stdout);
       QCoreApplication::exit(0);

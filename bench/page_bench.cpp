@@ -18,6 +18,7 @@
 
 #include "page/web_engine_browser.h"
 #include "ratio_reporter.h"
+#include "table_texts_script.h"
 
 namespace {
 
@@ -93,14 +94,7 @@ void BM_Snapshot_Document(benchmark::State& state) {
 BENCHMARK(BM_Snapshot_Document)->UseManualTime()->Iterations(5)->Unit(benchmark::kMillisecond);
 
 void BM_Snapshot_JoinedTexts(benchmark::State& state) {
-  const QString script = QStringLiteral(R"((() => {
-    const texts = [];
-    for (const table of document.getElementsByTagName('TABLE')) {
-      texts.push(table.innerText);
-      for (const row of table.rows) for (const cell of row.cells) texts.push(cell.innerText);
-    }
-    return texts.join('\n');
-  })())");
+  const QString script = QString::fromUtf8(kTableTextsScript);
   for (auto _ : state) {
     QElapsedTimer clock;
     clock.start();
