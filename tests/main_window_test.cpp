@@ -57,10 +57,8 @@ class MainWindowTest : public QObject {
     QFETCH(QString, control);
     QFETCH(QRect, geometry);
     Fixture f;
-    QWidget* widget = control == u"txt_OutPut" ? static_cast<QWidget*>(f.window.txt_OutPut)
-                      : control == u"web_Event" ? static_cast<QWidget*>(f.window.web_Event)
-                                                : static_cast<QWidget*>(f.window.cmd_Run);
-    QCOMPARE(widget->parentWidget(), &f.window);
+    QWidget* widget = f.window.findChild<QWidget*>(control, Qt::FindDirectChildrenOnly);
+    QVERIFY(widget);
     QCOMPARE(widget->geometry(), geometry);
     f.window.show();
     f.window.resize(900, 700);  // nothing follows a change of size
@@ -194,7 +192,7 @@ class MainWindowTest : public QObject {
     QVERIFY(QTest::qWaitForWindowActive(&f.window));
     QTest::keyClicks(f.window.txt_OutPut, QStringLiteral("typed"));  // by the user
 
-    const QString text = key == Qt::Key_A && !(modifiers & Qt::ShiftModifier) ? "a" : "A";
+    const QString text = modifiers & Qt::ShiftModifier ? "A" : "a";
     QKeyEvent press(QEvent::KeyPress, key, modifiers, modifiers & ~Qt::ShiftModifier ? QString() : text,
                     autoRepeat);
     QApplication::sendEvent(f.window.txt_OutPut, &press);

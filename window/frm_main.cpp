@@ -23,6 +23,10 @@ frm_Main::frm_Main(WebBrowser* browser, ErrorReport report)
       web_Event(browser),
       cmd_Run(new QPushButton(QStringLiteral("作成"), this)),
       report_(std::move(report)) {
+  setObjectName(QStringLiteral("frm_Main"));
+  txt_OutPut->setObjectName(QStringLiteral("txt_OutPut"));
+  web_Event->setObjectName(QStringLiteral("web_Event"));
+  cmd_Run->setObjectName(QStringLiteral("cmd_Run"));
   setWindowTitle(QStringLiteral("祭り"));
   setFixedSize(678, 400);  // the controls stand at fixed places
 
