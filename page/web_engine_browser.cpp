@@ -2,6 +2,8 @@
 
 #include <unistd.h>
 
+#include <utility>
+
 #include <QCoreApplication>
 #include <QFile>
 #include <QVBoxLayout>
@@ -112,8 +114,12 @@ WebEngineBrowser::WebEngineBrowser(QWidget* parent) : WebBrowser(parent) {
   connect(page_, &QWebEnginePage::loadingChanged, this, &WebEngineBrowser::OnLoadingChanged);
 }
 
-// The page goes before its profile, which its children would delete first.
-WebEngineBrowser::~WebEngineBrowser() { delete page_; }
+// The page goes before its profile, which its children would delete first; a
+// snapshot that its going cuts short starts no other.
+WebEngineBrowser::~WebEngineBrowser() {
+  loaded_ = false;
+  delete page_;
+}
 
 void WebEngineBrowser::Navigate(const QString& address) { page_->load(QUrl(address)); }
 
@@ -178,10 +184,7 @@ void WebEngineBrowser::OnSnapshot(std::uint64_t load, const QVariant& result) {
       emit ProgressChange(100, 100);
     }
   }
-  if (snapshotAgain_ && loaded_) {
-    snapshotAgain_ = false;
-    TakeSnapshot();
-  }
+  if (std::exchange(snapshotAgain_, false) && loaded_) TakeSnapshot();
 }
 
 }  // namespace quorvane
