@@ -30,6 +30,14 @@ QByteArray HttpTestServer::Page(const QString& name) {
   return file.readAll();
 }
 
+QString HttpTestServer::RefusingUrl() {
+  QTcpServer probe;
+  probe.listen(QHostAddress::LocalHost);
+  const quint16 port = probe.serverPort();
+  probe.close();
+  return QStringLiteral("http://127.0.0.1:%1/").arg(port);
+}
+
 void HttpTestServer::ServePage(const QString& name, QByteArray contentType) {
   Reply reply;
   reply.body = Page(name);

@@ -32,6 +32,8 @@ class HttpTestServer final : public QObject {
 
   // The content of a file of tests/pages.
   static QByteArray Page(const QString& name);
+  // An address on 127.0.0.1 where nothing listens.
+  static QString RefusingUrl();
 
  private:
   void Answer(QTcpSocket* socket, const QByteArray& path);

@@ -1,6 +1,5 @@
 // quorvane --print and the rest of the command line, run as a program against
 // pages that the test serves itself on 127.0.0.1.
-#include <QTcpServer>
 #include <QTest>
 
 #include "expected_snippet.h"
@@ -41,11 +40,7 @@ class PrintTest : public QObject {
   void aFailedLoadFailsClearly_data() {
     QTest::addColumn<QString>("address");
     QTest::addColumn<int>("status");
-    QTcpServer probe;
-    probe.listen(QHostAddress::LocalHost);
-    const QString refusing = QStringLiteral("http://127.0.0.1:%1/").arg(probe.serverPort());
-    probe.close();
-    QTest::newRow("refused connection") << refusing << 3;
+    QTest::newRow("refused connection") << HttpTestServer::RefusingUrl() << 3;
     QTest::newRow("HTTP 404") << server_.Url("/missing.html") << 3;
     QTest::newRow("never ends") << server_.Url("/endless.html") << 4;
   }

@@ -1,7 +1,6 @@
 // The window on the real browser engine, against pages that the test serves
 // itself on 127.0.0.1.
 #include <QSignalSpy>
-#include <QTcpServer>
 
 #include "engine_test_main.h"
 #include "expected_snippet.h"
@@ -14,15 +13,6 @@ using namespace quorvane::testing;
 namespace {
 
 constexpr int kLoadTimeoutMs = 30000;
-
-// An address on 127.0.0.1 where nothing listens.
-QString RefusingAddress() {
-  QTcpServer probe;
-  probe.listen(QHostAddress::LocalHost);
-  const quint16 port = probe.serverPort();
-  probe.close();
-  return QStringLiteral("http://127.0.0.1:%1/").arg(port);
-}
 
 }  // namespace
 
@@ -139,7 +129,7 @@ class WebEngineTest : public QObject {
 
   void aFailedLoadIsNoFinishedPage_data() {
     QTest::addColumn<QString>("address");
-    QTest::newRow("refused connection") << RefusingAddress();
+    QTest::newRow("refused connection") << HttpTestServer::RefusingUrl();
     QTest::newRow("HTTP 404") << server_.Url("/missing.html");
   }
   void aFailedLoadIsNoFinishedPage() {
@@ -158,7 +148,7 @@ class WebEngineTest : public QObject {
     WebEngineBrowser browser;
     QSignalSpy failures(&browser, &WebEngineBrowser::LoadFailed);
     QSignalSpy progress(&browser, &WebBrowser::ProgressChange);
-    browser.Navigate(RefusingAddress());
+    browser.Navigate(HttpTestServer::RefusingUrl());
     QVERIFY(failures.wait(kLoadTimeoutMs));
     browser.Navigate(server_.Url("/event.html"));
     QTRY_VERIFY_WITH_TIMEOUT(!progress.isEmpty() && progress.last() == (QVariantList{100, 100}), kLoadTimeoutMs);
