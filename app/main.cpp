@@ -55,7 +55,7 @@ int RunWindow(int& argc, char** argv, const QString& address) {
 
 int main(int argc, char** argv) {
   QCoreApplication::setApplicationName(QStringLiteral("Quorvane"));
-  QCoreApplication::setApplicationVersion(QStringLiteral("1.00"));
+  QCoreApplication::setApplicationVersion(QStringLiteral(QUORVANE_VERSION));
 
   QCommandLineParser parser;
   parser.setApplicationDescription(QStringLiteral("祭りの案内ページの表から、ギルド投票用のウィキ記法を作ります。"));
@@ -81,7 +81,7 @@ int main(int argc, char** argv) {
     return 0;
   }
   if (parser.isSet(version)) {
-    std::puts("Quorvane 1.00");
+    std::puts("Quorvane " QUORVANE_VERSION);
     return 0;
   }
 

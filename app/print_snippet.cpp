@@ -50,7 +50,7 @@ int PrintSnippet(int& argc, char** argv, const QString& address, double timeoutS
       finish(kPrinted);
     });
   });
-  QObject::connect(&browser, &WebEngineBrowser::LoadFailed, &app, [&](const QString& reason) {
+  QObject::connect(&browser, &WebBrowser::LoadFailed, &app, [&](const QString& reason) {
     Complain(QStringLiteral("ページを読み込めませんでした (%1): %2").arg(address, reason));
     finish(kLoadFailed);
   });

@@ -25,6 +25,16 @@ class WebBrowser : public QWidget {
  signals:
   // Loading progress; the two values are equal once a page has finished.
   void ProgressChange(qint32 progress, qint32 progressMax);
+
+  // A load of the main frame failed (no connection, an HTTP error status, …)
+  // or was cut short; `reason` says why, in words for the user. No ready
+  // notification follows it.
+  void LoadFailed(const QString& reason);
+
+  // The process that renders the page ended; `how` says how (crashed, killed,
+  // out of memory), in words for the user. Before the page was ready this is
+  // a failed load too: no ready notification follows it.
+  void RendererEnded(const QString& how);
 };
 
 }  // namespace quorvane

@@ -36,12 +36,6 @@ class WebEngineBrowser final : public WebBrowser {
   void Navigate(const QString& address) override;
   std::shared_ptr<const quorvane::Document> Document() const override;
 
- signals:
-  // A load of the main frame failed (no connection, an HTTP error status, …)
-  // or was cut short; no ready notification follows it. After a failure the
-  // control holds no document; after a cut the one it had, if any.
-  void LoadFailed(const QString& reason);
-
  private:
   void OnLoadingChanged(const QWebEngineLoadingInfo& info);
   void TakeSnapshot();

@@ -106,7 +106,7 @@ class WebEngineTest : public QObject {
 
   void aDownloadAfterReadyKeepsThePage() {
     Fixture f;
-    QSignalSpy cut(f.browser, &WebEngineBrowser::LoadFailed);
+    QSignalSpy cut(f.browser, &WebBrowser::LoadFailed);
     f.Load(server_.Url("/download.html"));
     QTRY_VERIFY_WITH_TIMEOUT(f.Ready(), kLoadTimeoutMs);
     QVERIFY(cut.wait(kLoadTimeoutMs));  // its navigation to file.bin became a download
@@ -135,7 +135,7 @@ class WebEngineTest : public QObject {
   void aFailedLoadIsNoFinishedPage() {
     QFETCH(QString, address);
     Fixture f;
-    QSignalSpy failures(f.browser, &WebEngineBrowser::LoadFailed);
+    QSignalSpy failures(f.browser, &WebBrowser::LoadFailed);
     f.Load(address);
     QVERIFY(failures.wait(kLoadTimeoutMs));
     QTest::qWait(300);
@@ -146,7 +146,7 @@ class WebEngineTest : public QObject {
 
   void aLoadAfterAFailedOneIsJudgedAfresh() {
     WebEngineBrowser browser;
-    QSignalSpy failures(&browser, &WebEngineBrowser::LoadFailed);
+    QSignalSpy failures(&browser, &WebBrowser::LoadFailed);
     QSignalSpy progress(&browser, &WebBrowser::ProgressChange);
     browser.Navigate(HttpTestServer::RefusingUrl());
     QVERIFY(failures.wait(kLoadTimeoutMs));
