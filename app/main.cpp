@@ -10,6 +10,7 @@
 
 #include "app/print_snippet.h"
 #include "page/event_page_loading.h"
+#include "page/engine_process.h"
 #include "page/web_engine_browser.h"
 #include "window/frm_main.h"
 
@@ -95,7 +96,7 @@ int main(int argc, char** argv) {
   if (!secondsOk || seconds <= 0 || seconds > kLongestTimeout) return Usage(parser, QStringLiteral("秒数が正しくありません: ") + parser.value(timeout));
   if (parser.isSet(timeout) && !parser.isSet(print)) return Usage(parser, QStringLiteral("--timeout は --print と使います。"));
 
-  WebEngineBrowser::PrepareProcess();
+  PrepareEngineProcess();
   if (parser.isSet(print)) return PrintSnippet(argc, argv, address, seconds);
   return RunWindow(argc, argv, address);
 }

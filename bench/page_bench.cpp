@@ -16,6 +16,7 @@
 #include <QUrl>
 #include <QWebEnginePage>
 
+#include "page/engine_process.h"
 #include "page/web_engine_browser.h"
 #include "ratio_reporter.h"
 #include "table_texts_script.h"
@@ -110,7 +111,7 @@ BENCHMARK(BM_Snapshot_JoinedTexts)->UseManualTime()->Iterations(5)->Unit(benchma
 int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-  WebEngineBrowser::PrepareProcess();
+  quorvane::PrepareEngineProcess();
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
   QApplication app(argc, argv);
   QTemporaryDir dir;

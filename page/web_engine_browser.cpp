@@ -1,7 +1,5 @@
 #include "page/web_engine_browser.h"
 
-#include <unistd.h>
-
 #include <utility>
 
 #include <QCoreApplication>
@@ -79,11 +77,6 @@ const QString& WebEngineBrowser::SnapshotScript() {
 
 std::shared_ptr<const MemoryDocument> WebEngineBrowser::SnapshotDocument(const QVariant& result) {
   return std::make_shared<const MemoryDocument>(ReadTableSnapshot(result.toString().toStdU16String()));
-}
-
-void WebEngineBrowser::PrepareProcess() {
-  if (::geteuid() == 0) qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
-  QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
 }
 
 WebEngineBrowser::WebEngineBrowser(QWidget* parent) : WebBrowser(parent) {

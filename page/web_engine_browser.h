@@ -20,10 +20,6 @@ class WebEngineBrowser final : public WebBrowser {
   Q_OBJECT
 
  public:
-  // Call before the QApplication is made: the engine's settings for this
-  // process. Chromium's sandbox cannot run as root, so only then is it off.
-  static void PrepareProcess();
-
   // The script that writes down the page's tables, run in the tool's own
   // script world, and the document made of what it returns.
   static const QString& SnapshotScript();

@@ -5,11 +5,12 @@
 #include <QApplication>
 #include <QTest>
 
+#include "page/engine_process.h"
 #include "page/web_engine_browser.h"
 
 #define QUORVANE_ENGINE_TEST_MAIN(TestClass)      \
   int main(int argc, char** argv) {               \
-    quorvane::WebEngineBrowser::PrepareProcess(); \
+    quorvane::PrepareEngineProcess();        \
     QApplication app(argc, argv);                 \
     TestClass test;                               \
     return QTest::qExec(&test, argc, argv);       \
