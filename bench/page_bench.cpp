@@ -15,15 +15,15 @@
 #include <QThread>
 #include <QUrl>
 #include <QWebEnginePage>
+#include <QWebEngineScript>
 
 #include "page/engine_process.h"
-#include "page/web_engine_browser.h"
+#include "page/page_reader.h"
+#include "page/table_snapshot.h"
 #include "ratio_reporter.h"
 #include "table_texts_script.h"
 
 namespace {
-
-using quorvane::WebEngineBrowser;
 
 QTemporaryDir* pages;
 
@@ -75,7 +75,7 @@ QWebEnginePage* bigPage;
 QVariant RunScript(const QString& script) {
   QVariant result;
   QEventLoop wait;
-  bigPage->runJavaScript(script, WebEngineBrowser::kScriptWorld, [&](const QVariant& value) {
+  bigPage->runJavaScript(script, QWebEngineScript::ApplicationWorld, [&](const QVariant& value) {
     result = value;
     wait.quit();
   });
@@ -84,10 +84,15 @@ QVariant RunScript(const QString& script) {
 }
 
 void BM_Snapshot_Document(benchmark::State& state) {
+  quorvane::TableSnapshot snapshot;
+  std::uint64_t read = 0;
   for (auto _ : state) {
     QElapsedTimer clock;
     clock.start();
-    auto document = WebEngineBrowser::SnapshotDocument(RunScript(WebEngineBrowser::SnapshotScript()));
+    // Every table, each time, as on the first read of a load.
+    ++read;
+    const QString text = RunScript(quorvane::PageReader::ReadScript(0, read)).toString();
+    auto document = snapshot.Read(text.toStdU16String(), read);
     state.SetIterationTime(static_cast<double>(clock.nsecsElapsed()) / 1e9);
     benchmark::DoNotOptimize(document);
   }

@@ -18,6 +18,11 @@ HttpTestServer::HttpTestServer() {
         const QList<QByteArray> requestLine = socket->readLine().trimmed().split(' ');
         QByteArray path = requestLine.value(1);
         if (const qsizetype query = path.indexOf('?'); query >= 0) path.truncate(query);
+        QHash<QByteArray, QByteArray>& headers = requestHeaders_[path];
+        headers.clear();
+        for (QByteArray line = socket->readLine().trimmed(); !line.isEmpty(); line = socket->readLine().trimmed())
+          if (const qsizetype colon = line.indexOf(':'); colon > 0)
+            headers.insert(line.left(colon).trimmed().toLower(), line.mid(colon + 1).trimmed());
         Answer(socket, path);
       });
     }

@@ -29,6 +29,11 @@ class HttpTestServer final : public QObject {
 
   QString Url(const QByteArray& path) const;
   int Requests(const QByteArray& path) const { return requests_.value(path); }
+  // A header of the last request for `path` (its name in lower case); empty if
+  // it had none.
+  QByteArray RequestHeader(const QByteArray& path, const QByteArray& name) const {
+    return requestHeaders_.value(path).value(name);
+  }
 
   // The content of a file of tests/pages.
   static QByteArray Page(const QString& name);
@@ -41,6 +46,7 @@ class HttpTestServer final : public QObject {
   QTcpServer server_;
   QHash<QByteArray, Reply> replies_;
   QHash<QByteArray, int> requests_;
+  QHash<QByteArray, QHash<QByteArray, QByteArray>> requestHeaders_;
 };
 
 }  // namespace quorvane::testing

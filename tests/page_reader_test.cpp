@@ -1,0 +1,253 @@
+// How the browser control on the real engine reads the page: it follows every
+// change that can change a table's text, lays the page out as a desktop
+// window, hands over any text, keeps the page read when a later load fails or
+// the renderer ends, and reads XHTML. Pages are served on 127.0.0.1.
+#include <signal.h>
+
+#include <QSignalSpy>
+#include <QWebEnginePage>
+#include <QWebEngineScript>
+#include <QWebEngineScriptCollection>
+
+#include "engine_test_main.h"
+#include "expected_snippet.h"
+#include "http_test_server.h"
+#include "window_fixture.h"
+
+using namespace quorvane;
+using namespace quorvane::testing;
+
+namespace {
+
+constexpr int kLoadTimeoutMs = 30000;
+constexpr int kChangeTimeoutMs = 5000;
+
+// A page whose first table is never scanned, then `body`.
+QByteArray Page(const QByteArray& body) {
+  return "<!DOCTYPE html><meta charset=utf-8><table><tr><td>お知らせ</td></tr></table>" + body;
+}
+
+}  // namespace
+
+class PageReaderTest : public QObject {
+  Q_OBJECT
+
+ private:
+  struct Fixture : WindowFixture<WebEngineBrowser> {
+    QWebEnginePage& page() const { return *browser->findChild<QWebEnginePage*>(); }
+    void Load(const QString& address) {
+      window.Load(address);
+      window.show();
+    }
+    bool Ready() const { return window.cmd_Run->isEnabled() && window.web_Event->isHidden(); }
+    QString Run() {
+      QTest::mouseClick(window.cmd_Run, Qt::LeftButton);
+      return window.txt_OutPut->toPlainText();
+    }
+    void RunInPage(const QString& script, quint32 world = QWebEngineScript::MainWorld) {
+      bool done = false;
+      page().runJavaScript(script, world, [&](const QVariant&) { done = true; });
+      QTRY_VERIFY_WITH_TIMEOUT(done, kLoadTimeoutMs);
+    }
+  };
+
+  static QString Snippet(const QString& choices) { return ExpectedSnippet(choices, QStringLiteral("\n")); }
+
+  HttpTestServer server_;
+
+ private slots:
+  void initTestCase() {
+    for (const char* page : {"event.html", "layout.html", "lone_surrogate.html"})
+      server_.ServePage(QString::fromLatin1(page));
+    server_.ServePage(QStringLiteral("event.xhtml"), "application/xhtml+xml");
+    server_.Serve("/endless.html", {.body = "<table><tr><td>対象", .neverEnds = true});
+  }
+
+  // A change made after the page was read; each fixture starts with a
+  // table whose text holds the keyword and one cell "abc", unless it says.
+  void aPressSeesEveryChangeOfTheTables_data() {
+    QTest::addColumn<QByteArray>("body");
+    QTest::addColumn<QString>("change");  // a script in the page's world, or "resize"
+    QTest::addColumn<QString>("before");
+    QTest::addColumn<QString>("after");
+    const QByteArray table = "<table><tr><th>対象</th></tr><tr><td id=t class=c>abc</td></tr></table>";
+    QTest::newRow("a class shows the keyword")
+        << QByteArray("<style>.off{display:none}</style><table><tr><th id=t class=off>対象</th></tr><tr><td>A</td></tr></table>")
+        << "t.className = ''" << "" << "A";
+    QTest::newRow("a row is no longer hidden")
+        << QByteArray("<table><tr><th>表</th></tr><tr id=t hidden><td>対象</td></tr><tr><td>B</td></tr></table>")
+        << "t.hidden = false" << "" << "対象,B";
+    QTest::newRow("an element's own style") << table << "t.style.textTransform = 'uppercase'" << "abc" << "ABC";
+    QTest::newRow("a sibling's class, through a selector")
+        << "<style>.on + table td{text-transform:uppercase}</style><div id=s></div>" + table
+        << "s.className = 'on'" << "abc" << "ABC";
+    QTest::newRow("a style element's text")
+        << "<style id=s></style>" + table << "s.textContent = 'td{text-transform:uppercase}'" << "abc" << "ABC";
+    QTest::newRow("a rule inserted through the CSSOM")
+        << "<style></style>" + table << "document.styleSheets[0].insertRule('td{text-transform:uppercase}')"
+        << "abc" << "ABC";
+    QTest::newRow("a rule's declaration through the CSSOM")
+        << "<style>td{color:red}</style>" + table
+        << "document.styleSheets[0].cssRules[0].style.setProperty('text-transform', 'uppercase')" << "abc" << "ABC";
+    QTest::newRow("an adopted style sheet")
+        << table
+        << "const s = new CSSStyleSheet(); s.replaceSync('td{text-transform:uppercase}'); document.adoptedStyleSheets = [s]"
+        << "abc" << "ABC";
+    QTest::newRow("inside an open shadow root")
+        << QByteArray("<table><tr><th>対象</th></tr><tr><td>[<span id=t>abc</span>]</td></tr></table>"
+                      "<script>t.attachShadow({mode: 'open'}).innerHTML = '<slot></slot>'</script>")
+        << "t.shadowRoot.innerHTML = '<b>x</b>'" << "[abc]" << "[]";
+    QTest::newRow("inside a closed shadow root")
+        << QByteArray("<table><tr><th>対象</th></tr><tr><td>[<span id=t>abc</span>]</td></tr></table>"
+                      "<script>window.root = t.attachShadow({mode: 'closed'}); root.innerHTML = '<slot></slot>'</script>")
+        << "root.firstChild.style.textTransform = 'uppercase'; root.innerHTML = "
+           "'<div style=\"text-transform:uppercase\"><slot></slot></div>'"
+        << "[abc]" << "[ABC]";
+    QTest::newRow("the text of a nested table")
+        << QByteArray("<table><tr><th>対象</th></tr><tr><td><table><tr><td id=t>abc</td></tr></table></td></tr></table>")
+        << "t.textContent = 'xyz'" << "abc" << "xyz";
+    QTest::newRow("a table added after it")
+        << table << "document.body.insertAdjacentHTML('beforeend', '<table><tr><th>対象</th></tr><tr><td>new</td></tr></table>')"
+        << "abc" << "abc,new";
+    QTest::newRow("the viewport") << "<style>@media (min-width: 1100px){td{text-transform:uppercase}}</style>" + table
+                                  << "resize" << "abc" << "ABC";
+  }
+  void aPressSeesEveryChangeOfTheTables() {
+    QFETCH(QByteArray, body);
+    QFETCH(QString, change);
+    QFETCH(QString, before);
+    QFETCH(QString, after);
+    const QByteArray path = "/change/" + QByteArray(QTest::currentDataTag()).toPercentEncoding();
+    server_.Serve(path, {.body = Page(body)});
+    Fixture f;
+    f.Load(server_.Url(path));
+    QTRY_VERIFY_WITH_TIMEOUT(f.Ready(), kLoadTimeoutMs);
+    QCOMPARE(f.Run(), Snippet(before));
+    if (change == u"resize") {
+      f.browser->show();  // a hidden view tells the renderer no new size
+      f.browser->resize(1200, 800);
+    } else
+      f.RunInPage(change);
+    QTRY_COMPARE_WITH_TIMEOUT(f.Run(), Snippet(after), kChangeTimeoutMs);
+    QVERIFY(f.errors.empty());
+  }
+
+  void thePageIsLaidOutAsOnADesktop() {
+    Fixture f;
+    f.Load(server_.Url("/layout.html"));
+    QTRY_VERIFY_WITH_TIMEOUT(f.Ready(), kLoadTimeoutMs);
+    QCOMPARE(f.window.web_Event->geometry(), QRect(284, 144, 73, 47));  // its place on screen stays
+    QCOMPARE(f.Run(), Snippet(QStringLiteral("広い画面 1024x768以上")));
+  }
+
+  void loneSurrogatesArriveAsReplacementCharacters() {
+    Fixture f;
+    f.Load(server_.Url("/lone_surrogate.html"));
+    QTRY_VERIFY_WITH_TIMEOUT(f.Ready(), kLoadTimeoutMs);
+    QCOMPARE(f.Run(), Snippet(QStringLiteral("名\uFFFD 次,\uFFFD末")));
+    QVERIFY(f.errors.empty());
+  }
+
+  void aReadThatCannotBeUsedKeepsTheDocument() {
+    Fixture f;
+    f.Load(server_.Url("/event.html"));
+    QTRY_VERIFY_WITH_TIMEOUT(f.Ready(), kLoadTimeoutMs);
+    // The reader in the tool's world reads, but answers what cannot be used.
+    f.RunInPage(QStringLiteral("const r = quorvaneTableReader; r.real = r.read;"
+                               "r.read = (have, next) => { r.real(have, next); return '1;=999;'; }"),
+                QWebEngineScript::ApplicationWorld);
+    f.RunInPage(QStringLiteral("document.querySelectorAll('table')[1].querySelector('td').textContent = '変更'"));
+    QTest::qWait(1000);
+    QCOMPARE(f.Run(), Snippet(kEventChoices));
+    QVERIFY(f.errors.empty());
+    // The next read writes every table again, and the change arrives.
+    f.RunInPage(QStringLiteral("quorvaneTableReader.read = quorvaneTableReader.real"), QWebEngineScript::ApplicationWorld);
+    f.RunInPage(QStringLiteral("document.querySelectorAll('table')[1].querySelector('td').textContent = '上級'"));
+    QTRY_COMPARE_WITH_TIMEOUT(f.Run(), Snippet(QString(kEventChoices).replace(QStringLiteral("初級"), QStringLiteral("上級"))), kChangeTimeoutMs);
+  }
+
+  void aFirstReadThatCannotBeUsedIsAFailedLoad() {
+    WebEngineBrowser browser;
+    QWebEngineScript broken;
+    broken.setSourceCode(QStringLiteral("globalThis.quorvaneTableReader = { read: () => 42 }"));
+    broken.setWorldId(QWebEngineScript::ApplicationWorld);
+    broken.setInjectionPoint(QWebEngineScript::DocumentCreation);
+    browser.findChild<QWebEnginePage*>()->scripts().insert(broken);
+    QSignalSpy failures(&browser, &WebBrowser::LoadFailed);
+    QSignalSpy progress(&browser, &WebBrowser::ProgressChange);
+    browser.Navigate(server_.Url("/event.html"));
+    QVERIFY(failures.wait(kLoadTimeoutMs));
+    QVERIFY(!browser.Document());
+    for (const QList<QVariant>& notification : progress) QVERIFY(notification[0] != notification[1]);
+  }
+
+  void aLaterFailedLoadKeepsThePageRead_data() {
+    QTest::addColumn<QString>("address");
+    QTest::newRow("HTTP 404") << server_.Url("/missing.html");
+    QTest::newRow("refused connection") << HttpTestServer::RefusingUrl();
+    QTest::newRow("unknown host") << QStringLiteral("http://no-such-host.invalid/");
+  }
+  void aLaterFailedLoadKeepsThePageRead() {
+    QFETCH(QString, address);
+    Fixture f;
+    QSignalSpy failures(f.browser, &WebBrowser::LoadFailed);
+    f.Load(server_.Url("/event.html"));
+    QTRY_VERIFY_WITH_TIMEOUT(f.Ready(), kLoadTimeoutMs);
+    f.RunInPage(QStringLiteral("location.href = '%1'").arg(address));
+    QVERIFY(failures.wait(kLoadTimeoutMs));
+    QCOMPARE(f.Run(), Snippet(kEventChoices));
+    QVERIFY(f.errors.empty());
+  }
+
+  void theRenderersEndBeforeReadyIsAFailedLoad_data() {
+    QTest::addColumn<int>("signal");
+    QTest::newRow("killed") << int(SIGKILL);
+    QTest::newRow("crashed") << int(SIGSEGV);
+  }
+  void theRenderersEndBeforeReadyIsAFailedLoad() {
+    QFETCH(int, signal);
+    Fixture f;
+    QSignalSpy ended(f.browser, &WebBrowser::RendererEnded);
+    QSignalSpy progress(f.browser, &WebBrowser::ProgressChange);
+    f.Load(server_.Url("/endless.html"));
+    QTRY_VERIFY_WITH_TIMEOUT(f.page().renderProcessPid() > 0 && !progress.isEmpty(), kLoadTimeoutMs);
+    QCOMPARE(::kill(pid_t(f.page().renderProcessPid()), signal), 0);
+    QVERIFY(ended.wait(kLoadTimeoutMs));
+    const QString how = ended.first().first().toString();
+    QVERIFY2(how.contains(signal == SIGKILL ? u"SIGKILL" : u"SIGSEGV"), qPrintable(how));
+    QTest::qWait(300);
+    QVERIFY(!f.Ready());
+    QVERIFY(!f.browser->Document());
+    for (const QList<QVariant>& notification : progress) QVERIFY(notification[0] != notification[1]);
+  }
+
+  void afterReadyTheLastReadStandsWhenTheRendererEnds() {
+    Fixture f;
+    QSignalSpy ended(f.browser, &WebBrowser::RendererEnded);
+    f.Load(server_.Url("/event.html"));
+    QTRY_VERIFY_WITH_TIMEOUT(f.Ready(), kLoadTimeoutMs);
+    QCOMPARE(::kill(pid_t(f.page().renderProcessPid()), SIGKILL), 0);
+    QVERIFY(ended.wait(kLoadTimeoutMs));
+    QCOMPARE(f.Run(), Snippet(kEventChoices));
+    QVERIFY(f.errors.empty());
+  }
+
+  void xhtmlTablesAreFound() {
+    Fixture f;
+    f.Load(server_.Url("/event.xhtml"));
+    QTRY_VERIFY_WITH_TIMEOUT(f.Ready(), kLoadTimeoutMs);
+    QCOMPARE(f.Run(), Snippet(kEventChoices));
+  }
+
+  void sitesAreAskedForJapaneseFirst() {
+    Fixture f;
+    f.Load(server_.Url("/event.html"));
+    QTRY_VERIFY_WITH_TIMEOUT(f.Ready(), kLoadTimeoutMs);
+    const QByteArray languages = server_.RequestHeader("/event.html", "accept-language");
+    QVERIFY2(languages == "ja" || languages.startsWith("ja,") || languages.startsWith("ja;"), languages);
+  }
+};
+
+QUORVANE_ENGINE_TEST_MAIN(PageReaderTest)
+
+#include "page_reader_test.moc"
