@@ -101,11 +101,13 @@ PageReader::PageReader(QWebEnginePage* page, QObject* parent) : QObject(parent),
 }
 
 void PageReader::OnLoadingChanged(const QWebEngineLoadingInfo& info) {
+  if (rendererEnded_ && info.status() != QWebEngineLoadingInfo::LoadStartedStatus)
+    return;  // the load that the renderer's end cut off, which RendererEnded told
   switch (info.status()) {
     case QWebEngineLoadingInfo::LoadStartedStatus:
       // The last document stands until this load ends.
       ++load_;
-      loaded_ = readyPending_ = reading_ = again_ = false;
+      loaded_ = readyPending_ = reading_ = again_ = rendererEnded_ = false;
       later_.stop();
       return;
     case QWebEngineLoadingInfo::LoadSucceededStatus:
@@ -134,6 +136,7 @@ void PageReader::OnRendererEnded(QWebEnginePage::RenderProcessTerminationStatus 
   // Nothing is left to read; a read under way never answers.
   ++load_;
   loaded_ = readyPending_ = reading_ = again_ = false;
+  rendererEnded_ = true;
   later_.stop();
   emit RendererEnded(HowItEnded(status, exitCode));
 }

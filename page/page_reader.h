@@ -64,6 +64,7 @@ class PageReader final : public QObject {
   bool readyPending_ = false;   // its Ready waits for its first read
   bool reading_ = false;        // a read of document load_ runs
   bool again_ = false;          // the page changed while it ran
+  bool rendererEnded_ = false;  // since the last load began
   QElapsedTimer sinceRead_;     // since the last read began
   QTimer later_;                // the next read, when one came too soon
 };

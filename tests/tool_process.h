@@ -12,8 +12,10 @@ struct ToolOutcome {
   QByteArray out, err;
 };
 
-inline ToolOutcome RunTool(const QStringList& arguments, int timeoutMs = 180000) {
+inline ToolOutcome RunTool(const QStringList& arguments, int timeoutMs = 180000,
+                           const QProcessEnvironment& environment = QProcessEnvironment::systemEnvironment()) {
   QProcess tool;
+  tool.setProcessEnvironment(environment);
   tool.start(QStringLiteral(QUORVANE_BINARY), arguments);
   QSignalSpy finished(&tool, &QProcess::finished);
   if (!finished.wait(timeoutMs)) {

@@ -1,0 +1,139 @@
+// quorvane --print run as a program on pages that broke it before: laid out
+// as on a phone, text that JavaScript cannot hand over whole, XHTML, a
+// renderer that ends; what the tool asks sites for, and what it leaves in the
+// user's home.
+#include <signal.h>
+
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QProcess>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include "expected_snippet.h"
+#include "http_test_server.h"
+#include "tool_process.h"
+
+using namespace quorvane::testing;
+
+namespace {
+
+// The renderers below `root`: the processes that the engine's zygotes, its
+// children, have forked.
+QList<qint64> Renderers(qint64 root) {
+  QMultiHash<qint64, qint64> children;
+  for (const QString& entry : QDir(QStringLiteral("/proc")).entryList(QDir::Dirs)) {
+    QFile stat(QStringLiteral("/proc/%1/stat").arg(entry));
+    if (!stat.open(QIODevice::ReadOnly)) continue;
+    const QByteArray line = stat.readAll();
+    const QList<QByteArray> fields = line.mid(line.lastIndexOf(')') + 2).split(' ');  // after "pid (name) "
+    if (fields.size() > 1) children.insert(fields[1].toLongLong(), entry.toLongLong());
+  }
+  QList<qint64> found;
+  for (qint64 zygote : children.values(root)) found += children.values(zygote);
+  return found;
+}
+
+// Every file and folder below `dir`, relative to it.
+QStringList Contents(const QString& dir) {
+  QStringList found;
+  for (QDirIterator it(dir, QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
+       it.hasNext();)
+    found << QDir(dir).relativeFilePath(it.next());
+  found.sort();
+  return found;
+}
+
+}  // namespace
+
+class PrintPagesTest : public QObject {
+  Q_OBJECT
+
+ private:
+  HttpTestServer server_;
+
+ private slots:
+  void initTestCase() {
+    for (const char* page : {"event.html", "layout.html", "lone_surrogate.html"})
+      server_.ServePage(QString::fromLatin1(page));
+    server_.ServePage(QStringLiteral("event.xhtml"), "application/xhtml+xml");
+    server_.Serve("/endless.html", {.body = "<table><tr><td>対象", .neverEnds = true});
+  }
+
+  void printsWhatTheWindowShows_data() {
+    QTest::addColumn<QString>("address");
+    QTest::addColumn<QString>("choices");
+    QTest::newRow("laid out as on a desktop") << server_.Url("/layout.html") << QStringLiteral("広い画面 1024x768以上");
+    QTest::newRow("lone surrogates") << server_.Url("/lone_surrogate.html") << QStringLiteral("名\uFFFD 次,\uFFFD末");
+    QTest::newRow("XHTML served") << server_.Url("/event.xhtml") << kEventChoices;
+    QTest::newRow("XHTML file") << QStringLiteral(QUORVANE_TEST_PAGES "/event.xhtml") << kEventChoices;
+  }
+  void printsWhatTheWindowShows() {
+    QFETCH(QString, address);
+    QFETCH(QString, choices);
+    const ToolOutcome outcome = RunTool({"--print", "--timeout", "30", "--url", address});
+    QVERIFY2(outcome.status == 0, outcome.err);
+    QCOMPARE(QString::fromUtf8(outcome.out), ExpectedSnippet(choices));
+  }
+
+  void asksForJapaneseFirst() {
+    const ToolOutcome outcome = RunTool({"--print", "--url", server_.Url("/event.html")});
+    QCOMPARE(outcome.status, 0);
+    const QByteArray languages = server_.RequestHeader("/event.html", "accept-language");
+    QVERIFY2(languages == "ja" || languages.startsWith("ja,") || languages.startsWith("ja;"), languages);
+  }
+
+  void theRenderersEndIsAFailedLoadAtOnce() {
+    const QString address = server_.Url("/endless.html");
+    QProcess tool;
+    tool.start(QStringLiteral(QUORVANE_BINARY), {"--print", "--timeout", "120", "--url", address});
+    QVERIFY(tool.waitForStarted());
+    QTRY_VERIFY_WITH_TIMEOUT(server_.Requests("/endless.html") > 0 && !Renderers(tool.processId()).isEmpty(), 30000);
+    QTest::qWait(500);  // the page is on its way
+    for (qint64 pid : Renderers(tool.processId())) ::kill(pid_t(pid), SIGKILL);
+    QSignalSpy finished(&tool, &QProcess::finished);
+    QVERIFY(finished.wait(30000));  // long before the timeout
+    QCOMPARE(tool.exitCode(), 3);
+    QVERIFY(tool.readAllStandardOutput().isEmpty());
+    const QString err = QString::fromUtf8(tool.readAllStandardError());
+    QVERIFY2(err.contains(address) && err.contains(QStringLiteral("SIGKILL")), qPrintable(err));
+  }
+
+  // Nothing of a run stays in the home folder, in either mode.
+  void nothingIsKept() {
+    QTemporaryDir home;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("HOME"), home.path());
+    for (const char* name : {"XDG_CACHE_HOME", "XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_STATE_HOME"})
+      environment.remove(QString::fromLatin1(name));
+
+    const ToolOutcome printed = RunTool({"--print", "--url", server_.Url("/event.html")}, 180000, environment);
+    QCOMPARE(printed.status, 0);
+
+    // The window, on a display of its own where one can be had, so that
+    // it draws as on a desktop.
+    QProcess display;
+    display.start(QStringLiteral("Xvfb"), {"-displayfd", "1", "-screen", "0", "1024x768x24", "-nolisten", "tcp"});
+    if (display.waitForStarted() && display.waitForReadyRead(10000)) {
+      environment.insert(QStringLiteral("DISPLAY"), QStringLiteral(":") + display.readAll().trimmed());
+      environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+    }
+    QProcess window;
+    window.setProcessEnvironment(environment);
+    window.start(QStringLiteral(QUORVANE_BINARY), {"--url", server_.Url("/event.html")});
+    QVERIFY(window.waitForStarted());
+    QTRY_VERIFY_WITH_TIMEOUT(server_.Requests("/event.html") >= 2, 30000);
+    QTest::qWait(3000);  // loaded, read and drawn
+    window.terminate();
+    window.waitForFinished();
+    display.terminate();
+    display.waitForFinished();
+
+    QCOMPARE(Contents(home.path()), QStringList());
+  }
+};
+
+QTEST_GUILESS_MAIN(PrintPagesTest)
+#include "print_pages_test.moc"
