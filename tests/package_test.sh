@@ -18,7 +18,9 @@ mkdir "$tree"
 if git -C "$source_dir" rev-parse --is-inside-work-tree >/dev/null 2>&1; then
   # The files of the work tree that git tracks or would track; no build output.
   git -C "$source_dir" ls-files -z --cached --others --exclude-standard |
-    while IFS= read -r -d '' file; do [ -e "$source_dir/$file" ] && printf '%s\0' "$file"; done |
+    while IFS= read -r -d '' file; do
+      if [ -e "$source_dir/$file" ] || [ -L "$source_dir/$file" ]; then printf '%s\0' "$file"; fi
+    done |
     tar -C "$source_dir" --null -T - -cf - | tar -C "$tree" -xf -
 else
   tar -C "$source_dir" --exclude='./build*' --exclude='./obj-*' --exclude=./.git -cf - . | tar -C "$tree" -xf -
