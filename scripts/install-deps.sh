@@ -1,25 +1,55 @@
 #!/usr/bin/env bash
-# Installs every Debian 12 package Quorvane needs to build, run and test.
-# Safe to run again: packages already present are left alone.
+# Installs the Debian 12 packages that Quorvane needs; those already present
+# are left alone, and nothing is fetched when all are there.
+#
+#   install-deps.sh          to build and run the tool: the Build-Depends of
+#                            debian/control (through apt-get build-dep) and
+#                            the package's Recommends (the CJK fonts and Qt's
+#                            Japanese translations)
+#   install-deps.sh --tests  also what the tests need: GoogleTest, Google
+#                            Benchmark (its smoke test) and the package test's
+#                            checkers
+#   install-deps.sh --bench  also what the benchmarks need: Google Benchmark
+#                            and valgrind
+#
+# Runs as root, or as a user who may use sudo.
 set -euo pipefail
+repo=$(cd "$(dirname "$0")/.." && pwd)
+control=$repo/debian/control
 
-packages=(
-  build-essential cmake ninja-build pkg-config dpkg-dev file
-  qt6-base-dev qt6-base-dev-tools qt6-webengine-dev
-  qt6-webchannel-dev qt6-translations-l10n
-  libgl-dev libxkbcommon-dev
-  libgtest-dev libgmock-dev libbenchmark-dev
-  fonts-noto-cjk xvfb xauth valgrind
-)
-
-missing=()
-for p in "${packages[@]}"; do
-  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
+wanted_tests=0 wanted_bench=0
+for argument in "$@"; do
+  case $argument in
+    --tests) wanted_tests=1 ;;
+    --bench) wanted_bench=1 ;;
+    *) echo "usage: install-deps.sh [--tests] [--bench]" >&2; exit 2 ;;
+  esac
 done
-[ ${#missing[@]} -eq 0 ] && exit 0
 
-sudo=()
-[ "$(id -u)" -eq 0 ] || sudo=(sudo)
-export DEBIAN_FRONTEND=noninteractive
-"${sudo[@]}" apt-get update -qq
-"${sudo[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}"
+# A field of the binary package's paragraph of debian/control, on one line.
+binary_field() {
+  awk -v name="$1" '
+    /^Package:/ { binary = 1 }
+    !binary { next }
+    /^[^ \t]/ { on = index($0, name ":") == 1; if (on) { sub("^[^:]*:[ \t]*", ""); printf "%s", $0 }; next }
+    on && /^[ \t]/ { sub("^[ \t]+", " "); printf "%s", $0 }
+  ' "$control"
+}
+
+# Relations in the syntax of debian/control, beside its Build-Depends.
+relations=$(binary_field Recommends)
+[ "$wanted_tests" -eq 0 ] || relations+=", libgtest-dev, libbenchmark-dev, lintian, appstream, desktop-file-utils"
+[ "$wanted_bench" -eq 0 ] || relations+=", libbenchmark-dev, valgrind"
+
+# dpkg-checkbuilddeps (dpkg-dev, which the build needs anyway) tells whether
+# anything is missing without asking the package archive.
+if command -v dpkg-checkbuilddeps >/dev/null &&
+   dpkg-checkbuilddeps "$control" 2>/dev/null && dpkg-checkbuilddeps -d "$relations" "$control" 2>/dev/null; then
+  exit 0
+fi
+
+apt=(env DEBIAN_FRONTEND=noninteractive apt-get)
+[ "$(id -u)" -eq 0 ] || apt=(sudo "${apt[@]}")
+"${apt[@]}" update -qq
+"${apt[@]}" build-dep -y -qq --no-install-recommends "$repo"
+"${apt[@]}" satisfy -y -qq --no-install-recommends "$relations"

@@ -1,9 +1,15 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds the tool and starts it; arguments go to it.
+# Installs what is missing, builds the tool and starts it; arguments go to it,
+# and relative paths among them are taken from the folder it was called from.
+# Builds the tool alone (the release preset: no tests, no benchmarks) in
+# build-release/. Everything but the tool's own output goes to standard error,
+# so that `bash scripts/start.sh --print > out` leaves only the markup in out.
 set -euo pipefail
-cd "$(dirname "$0")/.."
+repo=$(cd "$(dirname "$0")/.." && pwd)
 
-bash scripts/install-deps.sh
-cmake -S . -B build -G Ninja
-cmake --build build --target quorvane
-exec build/app/quorvane "$@"
+{
+  bash "$repo/scripts/install-deps.sh"
+  (cd "$repo" && cmake --preset release)
+  cmake --build "$repo/build-release" --target quorvane
+} >&2
+exec "$repo/build-release/app/quorvane" "$@"

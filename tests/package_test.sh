@@ -1,26 +1,104 @@
 #!/usr/bin/env bash
-# Builds the Debian package from the build tree, unpacks it into a scratch
-# root and runs the installed tool. Usage: package_test.sh BUILD_DIR
+# Builds the Debian package as the README says (dpkg-buildpackage) from a copy
+# of the source tree, checks it with lintian, unpacks it into a scratch root
+# and runs the installed tool from there.
+# Usage: package_test.sh SOURCE_DIR VERSION
 set -euo pipefail
-build=$1
+source_dir=$(cd "$1" && pwd)
+version=$2
+arch=$(dpkg --print-architecture)
 scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT
+fail() { echo "package_test: $*" >&2; exit 1; }
 
-cpack --config "$build/CPackConfig.cmake" -B "$scratch/out" >/dev/null
-deb=$(ls "$scratch"/out/quorvane_1.00_*.deb)
+# dpkg-buildpackage writes its results next to the source tree, so it builds
+# a copy: the clone and the folder around it stay as they were.
+tree=$scratch/quorvane-$version
+mkdir "$tree"
+if git -C "$source_dir" rev-parse --is-inside-work-tree >/dev/null 2>&1; then
+  # The files of the work tree that git tracks or would track; no build output.
+  git -C "$source_dir" ls-files -z --cached --others --exclude-standard |
+    while IFS= read -r -d '' file; do
+      if [ -e "$source_dir/$file" ] || [ -L "$source_dir/$file" ]; then printf '%s\0' "$file"; fi
+    done |
+    tar -C "$source_dir" --null -T - -cf - | tar -C "$tree" -xf -
+else
+  tar -C "$source_dir" --exclude='./build*' --exclude='./obj-*' --exclude=./.git -cf - . | tar -C "$tree" -xf -
+fi
 
+export DEB_BUILD_OPTIONS="parallel=$(nproc)${DEB_BUILD_OPTIONS:+ $DEB_BUILD_OPTIONS}"
+(cd "$tree" && dpkg-buildpackage -b -us -uc) >"$scratch/build.log" 2>&1 ||
+  { tail -n 60 "$scratch/build.log"; fail "dpkg-buildpackage failed"; }
+deb=$scratch/quorvane_${version}_$arch.deb
+changes=$scratch/quorvane_${version}_$arch.changes
+test -f "$deb" || fail "no $(basename "$deb") among: $(ls "$scratch")"
+
+# Errors and warnings fail; no tag is overridden.
+lintian --fail-on error,warning --tag-display-limit 0 "$changes" || fail "lintian rejects the package"
+
+[ "$(dpkg-deb -f "$deb" Version)" = "$version" ] || fail "the package's version is not $version"
 depends=$(dpkg-deb -f "$deb" Depends)
-for package in libqt6webenginewidgets6 libqt6webenginecore6 libqt6webchannel6 libqt6widgets6 libqt6core6 \
-               libqt6webenginecore6-bin; do
-  grep -Eq "(^|, )$package( |,|$)" <<<"$depends" || { echo "Depends lacks $package: $depends"; exit 1; }
+for package in libqt6webenginewidgets6 libqt6webenginecore6 libqt6webenginecore6-bin libqt6webchannel6 \
+               libqt6widgets6 libqt6core6; do
+  grep -Eq "(^|, )$package( |,|$)" <<<"$depends" || fail "Depends lacks $package: $depends"
 done
 
-dpkg-deb -x "$deb" "$scratch/root"
-root=$scratch/root/usr
-test -x "$root/bin/quorvane"
-grep -qx 'Name\[ja\]=祭り' "$root/share/applications/quorvane.desktop"
-grep -qx 'Exec=quorvane' "$root/share/applications/quorvane.desktop"
-test -s "$root/share/icons/hicolor/scalable/apps/quorvane.svg"
-version=$("$root/bin/quorvane" --version)
-[ "$version" = "Quorvane 1.00" ] || { echo "installed quorvane --version says: $version"; exit 1; }
+root=$scratch/root
+dpkg-deb -x "$deb" "$root"
+usr=$root/usr
+test -x "$usr/bin/quorvane" || fail "no usr/bin/quorvane"
+if readelf -d "$usr/bin/quorvane" | grep -Eq '\((RUNPATH|RPATH)\)'; then
+  fail "usr/bin/quorvane has a run path: $(readelf -d "$usr/bin/quorvane" | grep -E 'R(UN)?PATH')"
+fi
+
+doc=$usr/share/doc/quorvane
+head -n 1 "$doc/copyright" | grep -qx 'Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/' ||
+  fail "the copyright file is not in the machine-readable format"
+grep -qx 'License: Expat' "$doc/copyright" || fail "the copyright file names no Expat (MIT) licence"
+zcat "$doc/changelog.gz" | head -n 1 | grep -q "^quorvane ($version) " || fail "the changelog does not begin with $version"
+
+man=$usr/share/man/man1/quorvane.1.gz
+test -f "$man" || fail "no compressed man page"
+page=$(zcat "$man" | sed 's/\\-/-/g')  # roff's escaped hyphens as plain ones
+for text in "Quorvane $version" '--url' '--print' '--timeout' '--version' 'EXIT STATUS' 'FILES' \
+            'http://members.example.com/information/regular_event/carnival/'; do
+  grep -qF -- "$text" <<<"$page" || fail "the man page lacks $text"
+done
+
+desktop=$usr/share/applications/quorvane.desktop
+desktop-file-validate "$desktop" || fail "desktop-file-validate rejects quorvane.desktop"
+grep -qx 'Name\[ja\]=祭り' "$desktop" || fail "the desktop entry has no Japanese name"
+grep -qx 'Exec=quorvane' "$desktop" || fail "the desktop entry does not run quorvane"
+test -s "$usr/share/icons/hicolor/scalable/apps/quorvane.svg" || fail "no icon"
+
+metainfo=$(ls "$usr"/share/metainfo/*.metainfo.xml)
+appstreamcli validate --pedantic --no-net "$metainfo" || fail "appstreamcli rejects $(basename "$metainfo")"
+grep -q "<release version=\"$version\"" "$metainfo" || fail "the metainfo's release is not $version"
+grep -q '<name xml:lang="ja">祭り</name>' "$metainfo" || fail "the metainfo has no Japanese name"
+grep -q '<summary xml:lang="ja">' "$metainfo" || fail "the metainfo has no Japanese summary"
+grep -q '<launchable type="desktop-id">quorvane.desktop</launchable>' "$metainfo" ||
+  fail "the metainfo does not launch quorvane.desktop"
+
+# The installed tool, on the system's Qt, with a home of its own.
+export HOME=$scratch/home XDG_CONFIG_HOME=$scratch/home/.config XDG_CACHE_HOME=$scratch/home/.cache \
+       XDG_DATA_HOME=$scratch/home/.local/share XDG_RUNTIME_DIR=$scratch/run QT_QPA_PLATFORM=offscreen
+mkdir -p "$HOME" "$XDG_RUNTIME_DIR" && chmod 700 "$XDG_RUNTIME_DIR"
+said=$("$usr/bin/quorvane" --version) || fail "the installed quorvane --version exits with $?"
+[ "$said" = "Quorvane $version" ] || fail "the installed quorvane --version says: $said"
+
+status=0
+"$usr/bin/quorvane" --print --url "$source_dir/tests/pages/event.html" >"$scratch/snippet" 2>"$scratch/stderr" ||
+  status=$?
+[ "$status" -eq 0 ] || { cat "$scratch/stderr" >&2; fail "the installed quorvane --print exits with $status"; }
+# The markup of tests/pages/event.html, written out here, with CR LF breaks.
+{
+  printf '一人一票｡\r\n期限は団長が投票するまで｡\r\n\r\n'
+  printf '#vote2(初級 ゴブリン討伐 100G,中級  200G,ドラゴン,討伐 300G,全員(初心者歓迎),format=votenum[0])\r\n\r\n'
+  printf '#comment(,below)'
+  printf '\r\n%.0s' 1 2 3 4 5 6 7 8 9 10
+  printf -- '----'
+} >"$scratch/expected"
+cmp "$scratch/expected" "$scratch/snippet" ||
+  { diff <(od -c "$scratch/expected") <(od -c "$scratch/snippet") | head -n 20; fail "the installed quorvane --print wrote other markup"; }
+
 echo "package ok: $(basename "$deb")"

@@ -43,9 +43,11 @@ class WebEngineTest : public QObject {
     server_.Serve("/file.bin", {200, "application/octet-stream", QByteArray(4096, 'x'),
                                 "Content-Disposition: attachment; filename=file.bin\r\n"});
     server_.Serve("/old", {302, "text/html", {}, "Location: /event.html\r\n"});
-    HttpTestServer::Reply slow{200, "text/html; charset=utf-8", HttpTestServer::Page("event.html")};
-    slow.delayMs = 1500;
-    server_.Serve("/slow.html", slow);
+    server_.Serve("/slow.html", {.status = 200,
+                                 .contentType = "text/html; charset=utf-8",
+                                 .body = HttpTestServer::Page("event.html"),
+                                 .headers = {},
+                                 .delayMs = 1500});
   }
 
   void pages_data() {
