@@ -1,11 +1,15 @@
 #!/usr/bin/env bash
-# Builds and runs the benchmarks of start to snippet on the real engine, off
-# screen, and prints their ratios with the machine's core count.
+# Builds and runs the benchmarks on the real engine, off screen: start to
+# snippet and the snapshot (page_bench, which takes Google Benchmark's
+# options), then following a page that changes itself (page_change_bench).
+# Each prints its figures with the machine's core count.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-bash scripts/install-deps.sh
+bash scripts/install-deps.sh --bench
 cmake -S . -B build -G Ninja -DQUORVANE_BUILD_BENCHMARKS=ON
-cmake --build build --target quorvane bare_page_reader page_bench
+cmake --build build --target quorvane bare_page_reader page_bench page_change_bench
 echo "cores: $(nproc)"
 QT_QPA_PLATFORM=offscreen build/bench/page_bench "$@"
+echo
+QT_QPA_PLATFORM=offscreen build/bench/page_change_bench

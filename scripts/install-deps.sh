@@ -8,7 +8,8 @@
 #                            Japanese translations)
 #   install-deps.sh --tests  also what the tests need: GoogleTest, Google
 #                            Benchmark (its smoke test) and the package test's
-#                            checkers
+#                            checkers, and Xvfb for a window drawn on a real
+#                            X server
 #   install-deps.sh --bench  also what the benchmarks need: Google Benchmark
 #                            and valgrind
 #
@@ -38,7 +39,7 @@ binary_field() {
 
 # Relations in the syntax of debian/control, beside its Build-Depends.
 relations=$(binary_field Recommends)
-[ "$wanted_tests" -eq 0 ] || relations+=", libgtest-dev, libbenchmark-dev, lintian, appstream, desktop-file-utils"
+[ "$wanted_tests" -eq 0 ] || relations+=", libgtest-dev, libbenchmark-dev, lintian, appstream, desktop-file-utils, xvfb"
 [ "$wanted_bench" -eq 0 ] || relations+=", libbenchmark-dev, valgrind"
 
 # dpkg-checkbuilddeps (dpkg-dev, which the build needs anyway) tells whether
