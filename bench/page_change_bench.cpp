@@ -214,7 +214,7 @@ double CpuPercent(const QString& url, bool bare) {
     browser->Navigate(url);
     if (!WaitReady(*browser, 600000)) return -1;
   }
-  Wait(2000);  // settled
+  Wait(15000);  // what the load leaves behind (the collector, the first layout) is over
   const qint64 before = TreeTicks();
   QElapsedTimer clock;
   clock.start();

@@ -123,6 +123,8 @@ class PageReaderTest : public QObject {
     f.Load(server_.Url(path));
     QTRY_VERIFY_WITH_TIMEOUT(f.Ready(), kLoadTimeoutMs);
     QCOMPARE(f.Run(), Snippet(before));
+    QTest::qWait(1500);  // the page is still: what comes now is a change of its own
+    QCOMPARE(f.Run(), Snippet(before));
     if (change == u"resize") {
       f.browser->show();  // a hidden view tells the renderer no new size
       f.browser->resize(1200, 800);
