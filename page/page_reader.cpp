@@ -171,7 +171,8 @@ void PageReader::OnRead(std::uint64_t load, std::uint64_t next, const QVariant& 
   QString failure;
   try {
     if (result.typeId() != QMetaType::QString) throw Error(ErrorCode::Internal, "no table snapshot");
-    document_ = snapshot_.Read(result.toString().toStdU16String(), next);
+    const QString text = result.toString();
+    document_ = snapshot_.Read(std::u16string_view(reinterpret_cast<const char16_t*>(text.utf16()), text.size()), next);
   } catch (const std::exception& error) {
     // The last document stands; the next read writes every table again.
     qWarning("the page's tables could not be read: %s", error.what());
