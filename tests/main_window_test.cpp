@@ -8,11 +8,13 @@
 #include <QSignalSpy>
 #include <QTimer>
 #include <QTest>
+#include <QWindow>
 
 #include "document_builders.h"
 #include "expected_snippet.h"
 #include "fake_browser.h"
 #include "window/key_down.h"
+#include "window/window_application.h"
 #include "window_fixture.h"
 
 using namespace quorvane;
@@ -378,6 +380,25 @@ class MainWindowTest : public QObject {
     QVERIFY2(shown.contains(u"438") && shown.contains(QStringLiteral("サポートしていません")) && shown.contains(u"rows"),
              qPrintable(shown));
     QCOMPARE(QApplication::exec(), EXIT_FAILURE);  // the program's loop ends as soon as it runs
+  }
+
+  // The window shows the tool's icon and belongs to its desktop entry.
+  void theWindowHasItsIcon() {
+    SetUpWindowApplication();
+    QCOMPARE(QGuiApplication::desktopFileName(), QStringLiteral("quorvane"));
+    Fixture f;
+    f.window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&f.window));
+    const QIcon icon = f.window.windowHandle()->icon();
+    QVERIFY(!icon.isNull());
+    for (int size : {16, 32, 48, 128}) {
+      const QImage image = icon.pixmap(size).toImage();
+      QCOMPARE(image.size(), QSize(size, size));
+      // The lantern's red in the middle, nothing in the corner.
+      const QColor middle = image.pixelColor(size / 2, size / 2);
+      QVERIFY2(middle.red() > 200 && middle.green() < 100 && middle.blue() < 100, qPrintable(middle.name()));
+      QCOMPARE(image.pixelColor(0, 0).alpha(), 0);
+    }
   }
 
   void enterInsertsALineBreakAndPressesNothing() {
