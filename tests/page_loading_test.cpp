@@ -1,4 +1,5 @@
 // Loading of the event page and readiness, with a fake browser control.
+#include <QPaintEvent>
 #include <QTest>
 #include <QUrl>
 
@@ -133,6 +134,30 @@ class PageLoadingTest : public QObject {
     f.window.txt_OutPut_KeyDown(65, 2);  // Ctrl+A selects no placeholder
     QVERIFY(!f.window.txt_OutPut->textCursor().hasSelection());
     QVERIFY(f.errors.empty());
+  }
+
+  // Each new placeholder is drawn as it comes, though the box stays empty.
+  void eachPlaceholderIsDrawn() {
+    Fixture f;
+    f.window.Load(QString::fromUtf16(kAddress));
+    f.window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&f.window));
+    // Paints of the placeholder's line, beyond the caret's few pixels.
+    struct PaintCount : QObject {
+      int paints = 0;
+      bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() == QEvent::Paint)
+          paints += static_cast<QPaintEvent*>(event)->region().contains(QPoint(100, 8));
+        return false;
+      }
+    } count;
+    f.window.txt_OutPut->viewport()->installEventFilter(&count);
+    for (const QStringList& steps : {QStringList{"45/100"}, QStringList{"failed:HTTP 404"}, QStringList{"100/100"}}) {
+      QTest::qWait(0);
+      count.paints = 0;
+      Tell(*f.browser, steps);
+      QTRY_VERIFY2(count.paints > 0, qPrintable(steps.join(' ')));
+    }
   }
 
   void aReadyNotificationDuringTheNavigateCall() {

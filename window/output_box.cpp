@@ -51,6 +51,12 @@ void OutputBox::setPlainText(const QString& text) {
   if (origins_.size() != DocumentLength(*document())) FollowDocument();
 }
 
+void OutputBox::setPlaceholderText(const QString& text) {
+  if (text == placeholderText()) return;
+  QPlainTextEdit::setPlaceholderText(text);
+  viewport()->update();
+}
+
 void OutputBox::OnContentsChange(int position, int removed, int added) {
   if (replacing_) return;
   // What the user typed, pasted, cut or undid: its line breaks are line feeds.

@@ -15,6 +15,11 @@ class OutputBox final : public QPlainTextEdit {
   // which characters made each of its line breaks.
   void setPlainText(const QString& text);
 
+  // Sets the placeholder as QPlainTextEdit::setPlaceholderText does, and
+  // shows the new one at once: QPlainTextEdit repaints only when the
+  // placeholder comes or goes.
+  void setPlaceholderText(const QString& text);
+
   // The selection as text/plain: every character as the box was given it.
   // The document keeps a no-break space, a line separator and the like as
   // they are, but turns "\r\n", "\r", "\n", U+2029 and the frame marks
