@@ -255,8 +255,18 @@ class PrintTest : public QObject {
     QVERIFY2(outcome.err.startsWith("quorvane: ") && outcome.err.contains(address.toUtf8()), outcome.err);
   }
 
+  // An address that looks like one of Qt's options is the tool's: Qt would
+  // take "-platform --url" for a platform plugin named "--url".
+  void qtsOptionsStayWithTheTool() {
+    const ToolOutcome outcome =
+        RunTool({"--print", "--url", "-platform", "--url", QStringLiteral(QUORVANE_TEST_PAGES "/event.html")});
+    QCOMPARE(outcome.status, 0);
+    QCOMPARE(outcome.out, ExpectedSnippet(kEventChoices).toUtf8());
+  }
+
   // The tool's arguments are its own: the window on a page whose file is
-  // named like a switch of Chromium opens no debugging port.
+  // named like a switch of Chromium, after an address that names Qt's mark
+  // for Chromium's switches, opens no debugging port.
   void theArgumentsStayWithTheTool() {
     const quint16 port = QUrl(HttpTestServer::RefusingUrl()).port();
     const QString name = QStringLiteral("--remote-debugging-port=%1").arg(port);
@@ -265,7 +275,8 @@ class PrintTest : public QObject {
 
     QProcess tool;
     tool.setWorkingDirectory(dir.path());
-    tool.start(QStringLiteral(QUORVANE_BINARY), {"--url", name});  // the window, off screen
+    // Qt hands what follows --webEngineArgs in its arguments on to Chromium.
+    tool.start(QStringLiteral(QUORVANE_BINARY), {"--url", "--webEngineArgs", "--url", name});  // the window, off screen
     QVERIFY(tool.waitForStarted());
     // Once a renderer shows the page, the engine is long up, and any
     // debugging port with it.
