@@ -111,13 +111,17 @@ int main(int argc, char** argv) {
 
   // Qt and the engine get the program's name alone: the tool's options and
   // their values are never taken for theirs.
+  // The engine's own output is the user's to ask for, by a log of Chromium's.
+  const QByteArray engineFlags = qgetenv("QTWEBENGINE_CHROMIUM_FLAGS");
+  const bool engineOutput = engineFlags.contains("--enable-logging") || engineFlags.contains("--log-level");
+
   char programName[] = "quorvane";
   int qtArgc = 1;
   char* qtArgv[] = {argc > 0 && argv[0] ? argv[0] : programName, nullptr};
   PrepareEngineProcess();
   if (line.action == CommandLine::Action::Print) {
     std::signal(SIGPIPE, SIG_IGN);  // a reader that is gone is a failed write, told as such
-    return PrintSnippet(qtArgc, qtArgv, line.address, line.timeoutSeconds);
+    return PrintSnippet(qtArgc, qtArgv, line.address, line.timeoutSeconds, engineOutput);
   }
   return RunWindow(qtArgc, qtArgv, line.address);
 }

@@ -1,5 +1,8 @@
 #include "app/print_snippet.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <QApplication>
 #include <QEventLoop>
 #include <QTimer>
@@ -14,10 +17,34 @@
 namespace quorvane {
 namespace {
 
-// Standard error carries the outcome alone: the engine's notes on a display
-// without OpenGL and the like are left out, its errors are not.
+// Where the tool's own lines go: standard error as the tool was given it.
+std::FILE* toolErrors = stderr;
+
+// Standard error carries the outcome alone: Qt's notes on a display without
+// OpenGL and the like are left out, its errors are not.
 void OnlyErrors(QtMsgType type, const QMessageLogContext&, const QString& message) {
-  if (type == QtCriticalMsg || type == QtFatalMsg) std::fprintf(stderr, "%s\n", qUtf8Printable(message));
+  if (type == QtCriticalMsg || type == QtFatalMsg) {
+    std::fprintf(toolErrors, "%s\n", qUtf8Printable(message));
+    std::fflush(toolErrors);
+  }
+}
+
+// The engine's processes also write to standard error of their own accord,
+// as V8 does when a page runs out of memory. They get /dev/null for it, and
+// the tool keeps standard error for itself, open in no other process.
+void KeepStandardErrorForTheTool() {
+  const int tool = ::fcntl(STDERR_FILENO, F_DUPFD_CLOEXEC, 3);
+  if (tool < 0) return;
+  std::FILE* stream = ::fdopen(tool, "w");
+  const int null = ::open("/dev/null", O_WRONLY | O_CLOEXEC);
+  if (stream && null >= 0 && ::dup2(null, STDERR_FILENO) >= 0) {
+    toolErrors = stream;
+  } else if (stream) {
+    std::fclose(stream);
+  } else {
+    ::close(tool);
+  }
+  if (null >= 0) ::close(null);
 }
 
 // Every byte, then a flush: a full disk, a closed stream or a reader gone
@@ -85,12 +112,13 @@ int PrintPage(WebBrowser& browser, const QString& address, double timeoutSeconds
   return status;
 }
 
-int PrintSnippet(int& argc, char** argv, const QString& address, double timeoutSeconds) {
+int PrintSnippet(int& argc, char** argv, const QString& address, double timeoutSeconds, bool engineOutput) {
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+  if (!engineOutput) KeepStandardErrorForTheTool();
   qInstallMessageHandler(OnlyErrors);
   QApplication app(argc, argv);
   WebEngineBrowser browser;  // never shown
-  return PrintPage(browser, address, timeoutSeconds, stdout, stderr);
+  return PrintPage(browser, address, timeoutSeconds, stdout, toolErrors);
 }
 
 }  // namespace quorvane

@@ -15,8 +15,10 @@ namespace quorvane {
 enum PrintStatus { kPrinted = 0, kScanFailed = 1, kLoadFailed = 3, kTimedOut = 4, kWriteFailed = 5 };
 
 // Makes the application, with `argc` and `argv` for Qt alone, and runs
-// PrintPage on a browser control on the real engine.
-int PrintSnippet(int& argc, char** argv, const QString& address, double timeoutSeconds);
+// PrintPage on a browser control on the real engine. What the engine's
+// processes write to standard error themselves is dropped unless
+// `engineOutput`.
+int PrintSnippet(int& argc, char** argv, const QString& address, double timeoutSeconds, bool engineOutput);
 
 // Loads `address` into `browser` and waits for the first outcome: the
 // snippet goes to `out`, anything else to `err` in one line.

@@ -234,9 +234,21 @@ class PrintTest : public QObject {
     QVERIFY2(outcome.err.contains(named.toUtf8()) && outcome.err.contains("--print"), outcome.err);
   }
 
-  // The engine's own log stays out: a certificate that it refuses gives the
-  // tool's one line alone.
-  void theEngineKeepsItsLogToItself() {
+  // The engine's own output stays out, unless the user asks for its log: a
+  // certificate that it refuses, or a page that runs out of memory, gives
+  // the tool's one line alone.
+  void theEngineKeepsItsOutputToItself_data() {
+    QTest::addColumn<QString>("page");
+    QTest::addColumn<QString>("engineFlags");  // QTWEBENGINE_CHROMIUM_FLAGS
+    QTest::addColumn<bool>("engineLines");
+    QTest::newRow("refused certificate") << "https" << QString() << false;
+    QTest::newRow("out of memory") << "memory" << "--js-flags=--max-old-space-size=64" << false;
+    QTest::newRow("a log asked for") << "https" << "--enable-logging=stderr --log-level=0" << true;
+  }
+  void theEngineKeepsItsOutputToItself() {
+    QFETCH(QString, page);
+    QFETCH(QString, engineFlags);
+    QFETCH(bool, engineLines);
     QFile pem(QStringLiteral(QUORVANE_TEST_SOURCES "/tls/self_signed.pem"));
     QVERIFY(pem.open(QIODevice::ReadOnly));
     const QByteArray both = pem.readAll();
@@ -247,12 +259,26 @@ class PrintTest : public QObject {
     QSslServer server;
     server.setSslConfiguration(configuration);
     QVERIFY(server.listen(QHostAddress::LocalHost));
-    const QString address = QStringLiteral("https://127.0.0.1:%1/event.html").arg(server.serverPort());
+    QTemporaryDir dir;
+    QFile hungry(dir.filePath(QStringLiteral("hungry.html")));
+    QVERIFY(hungry.open(QIODevice::WriteOnly));
+    hungry.write("<!DOCTYPE html><table></table><script>const a = []; for (;;) a.push(new Array(1e6).fill(1.5));</script>");
+    hungry.close();
+    const QString address = page == u"https" ? QStringLiteral("https://127.0.0.1:%1/event.html").arg(server.serverPort())
+                                              : QUrl::fromLocalFile(hungry.fileName()).toString();
 
-    const ToolOutcome outcome = RunTool({"--print", "--timeout", "60", "--url", address});
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("QTWEBENGINE_CHROMIUM_FLAGS"), engineFlags);
+    const ToolOutcome outcome = RunScript(QStringLiteral("exec \"$0\" --print --timeout 60 --url '%1'").arg(address), environment);
     QCOMPARE(outcome.status, 3);
-    QCOMPARE(Lines(outcome.err), 1);
-    QVERIFY2(outcome.err.startsWith("quorvane: ") && outcome.err.contains(address.toUtf8()), outcome.err);
+    QVERIFY(outcome.out.isEmpty());
+    if (engineLines) {
+      QVERIFY2(Lines(outcome.err) > 1, outcome.err);
+    } else {
+      QCOMPARE(Lines(outcome.err), 1);
+      QVERIFY2(outcome.err.startsWith("quorvane: "), outcome.err);
+    }
+    QVERIFY2(outcome.err.contains("quorvane: ページを読み込めませんでした (" + address.toUtf8() + "): "), outcome.err);
   }
 
   // An address that looks like one of Qt's options is the tool's: Qt would
