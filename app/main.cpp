@@ -59,13 +59,11 @@ int Usage(const QByteArray& problem) {
 QtMessageHandler qtMessages = nullptr;
 
 QByteArray DisplayProblem() {
-  const QByteArray platform = qgetenv("QT_QPA_PLATFORM");
-  if (!platform.isEmpty()) return "QT_QPA_PLATFORM=" + platform + " の表示を開けません";
-  QByteArrayList displays;
-  for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY"})
-    if (const QByteArray value = qgetenv(name); !value.isEmpty()) displays << name + QByteArray("=") + value;
-  if (displays.isEmpty()) return "ディスプレイが見つかりません (DISPLAY も WAYLAND_DISPLAY もありません)";
-  return "ディスプレイを開けません (" + displays.join(", ") + ")";
+  QByteArrayList settings;
+  for (const char* name : {"QT_QPA_PLATFORM", "DISPLAY", "WAYLAND_DISPLAY"})
+    if (const QByteArray value = qgetenv(name); !value.isEmpty()) settings << name + QByteArray("=") + value;
+  if (settings.isEmpty()) return "ディスプレイが見つかりません (DISPLAY も WAYLAND_DISPLAY もありません)";
+  return "ディスプレイを開けません (" + settings.join(", ") + ")";
 }
 
 void StartingMessages(QtMsgType type, const QMessageLogContext& context, const QString& message) {
