@@ -59,7 +59,8 @@ inline std::string Utf16Literal(const std::u16string& text) {
 }  // namespace quorvane::testing
 
 // GoogleTest has a PrintTo for std::u16string of its own, so an overload
-// would be ambiguous: its printer for the type is specialised instead.
+// would be ambiguous: its printer class gets a version of our own for the
+// type instead.
 namespace testing::internal {
 
 template <>
