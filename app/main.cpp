@@ -73,7 +73,7 @@ void StartingMessages(QtMsgType type, const QMessageLogContext& context, const Q
     std::_Exit(kNoDisplay);
   }
   if (context.category && std::strncmp(context.category, "qt.qpa.", 7) == 0 && type != QtFatalMsg) return;
-  qtMessages(type, context, message);
+  if (qtMessages) qtMessages(type, context, message);
 }
 
 int RunWindow(int& argc, char** argv, const QString& address) {
@@ -107,12 +107,12 @@ int main(int argc, char** argv) {
   if (line.action == CommandLine::Action::Version)
     return WriteOut("Quorvane " QUORVANE_VERSION "\n") ? 0 : kWriteFailed;
 
-  // Qt and the engine get the program's name alone: the tool's options and
-  // their values are never taken for theirs.
   // The engine's own output is the user's to ask for, by a log of Chromium's.
   const QByteArray engineFlags = qgetenv("QTWEBENGINE_CHROMIUM_FLAGS");
   const bool engineOutput = engineFlags.contains("--enable-logging") || engineFlags.contains("--log-level");
 
+  // Qt and the engine get the program's name alone: the tool's options and
+  // their values are never taken for theirs.
   char programName[] = "quorvane";
   int qtArgc = 1;
   char* qtArgv[] = {argc > 0 && argv[0] ? argv[0] : programName, nullptr};
