@@ -1,50 +1,92 @@
 // Quorvane: opens the event page and turns its tables into the guild poll's
 // wiki markup. With no arguments it is the window; see --help for the rest.
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <QApplication>
-#include <QCommandLineParser>
-#include <QFileInfo>
 #include <QLibraryInfo>
 #include <QTranslator>
-#include <QUrl>
+#include <cerrno>
+#include <csignal>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 
+#include "app/command_line.h"
 #include "app/print_snippet.h"
-#include "page/event_page_loading.h"
 #include "page/engine_process.h"
+#include "page/event_page_loading.h"
 #include "page/web_engine_browser.h"
 #include "window/frm_main.h"
+#include "window/window_application.h"
 
 namespace {
 
 using namespace quorvane;
 
+constexpr int kNoDisplay = 1;
 constexpr int kUsageError = 2;
-constexpr double kLongestTimeout = 24 * 60 * 60;  // seconds; a timer's milliseconds fit in an int
 
-// An http, https or file URL, or the path of an existing file; empty when the
-// argument is neither.
-QString PageAddress(const QString& argument) {
-  if (QFileInfo(argument).isFile()) return QUrl::fromLocalFile(QFileInfo(argument).absoluteFilePath()).toString();
-  const QUrl url(argument, QUrl::StrictMode);
-  if (!url.isValid()) return {};
-  const QString scheme = url.scheme().toLower();
-  if ((scheme == u"http" || scheme == u"https") && !url.host().isEmpty()) return url.toString();
-  if (scheme == u"file" && url.isLocalFile()) return url.toString();
-  return {};
+// A standard stream that the caller closed stays taken, by /dev/null opened
+// the other way round, so that no file opened later becomes it and writing
+// to it fails as it would have.
+void KeepStandardStreamsTaken() {
+  for (int fd = 0; fd <= 2; ++fd) {
+    if (::fcntl(fd, F_GETFD) != -1 || errno != EBADF) continue;
+    const int standIn = ::open("/dev/null", fd == 0 ? O_WRONLY : O_RDONLY);
+    if (standIn >= 0 && standIn != fd) {
+      ::dup2(standIn, fd);
+      ::close(standIn);
+    }
+  }
 }
 
-int Usage(const QCommandLineParser& parser, const QString& problem) {
-  std::fprintf(stderr, "quorvane: %s\n\n%s", qUtf8Printable(problem), qUtf8Printable(parser.helpText()));
+bool WriteOut(const QByteArray& text) {
+  const std::size_t size = static_cast<std::size_t>(text.size());
+  if (std::fwrite(text.constData(), 1, size, stdout) == size && std::fflush(stdout) == 0) return true;
+  std::fprintf(stderr, "quorvane: cannot write to standard output: %s\n", std::strerror(errno));
+  return false;
+}
+
+int Usage(const QByteArray& problem) {
+  std::fprintf(stderr, "%s\nquorvane: %s\n", HelpText(EventPageUrl()).constData(), problem.constData());
   return kUsageError;
 }
 
+// Qt ends the program when no platform plugin starts, as when no display can
+// be opened. While the application is made, that is told in one line instead
+// of Qt's account of the plugins that it tried.
+QtMessageHandler qtMessages = nullptr;
+
+QByteArray DisplayProblem() {
+  QByteArrayList settings;
+  for (const char* name : {"QT_QPA_PLATFORM", "DISPLAY", "WAYLAND_DISPLAY"})
+    if (const QByteArray value = qgetenv(name); !value.isEmpty()) settings << name + QByteArray("=") + value;
+  if (settings.isEmpty()) return "ディスプレイが見つかりません (DISPLAY も WAYLAND_DISPLAY もありません)";
+  return "ディスプレイを開けません (" + settings.join(", ") + ")";
+}
+
+void StartingMessages(QtMsgType type, const QMessageLogContext& context, const QString& message) {
+  if (type == QtFatalMsg && message.contains(u"Qt platform plugin")) {
+    std::fprintf(stderr, "quorvane: %s。ウィンドウを出さない --print ならディスプレイは要りません。\n",
+                 DisplayProblem().constData());
+    std::_Exit(kNoDisplay);
+  }
+  if (context.category && std::strncmp(context.category, "qt.qpa.", 7) == 0 && type != QtFatalMsg) return;
+  if (qtMessages) qtMessages(type, context, message);
+}
+
 int RunWindow(int& argc, char** argv, const QString& address) {
+  qtMessages = qInstallMessageHandler(StartingMessages);
   QApplication app(argc, argv);
+  qInstallMessageHandler(qtMessages);
+
   QLocale::setDefault(QLocale(QLocale::Japanese, QLocale::Japan));
   QTranslator qtTranslations;
   if (qtTranslations.load(QLocale(), QStringLiteral("qt"), QStringLiteral("_"),
                           QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
     app.installTranslator(&qtTranslations);
+  SetUpWindowApplication();
 
   frm_Main window(new WebEngineBrowser);
   window.Load(address);
@@ -55,48 +97,29 @@ int RunWindow(int& argc, char** argv, const QString& address) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  KeepStandardStreamsTaken();
   QCoreApplication::setApplicationName(QStringLiteral("Quorvane"));
   QCoreApplication::setApplicationVersion(QStringLiteral(QUORVANE_VERSION));
 
-  QCommandLineParser parser;
-  parser.setApplicationDescription(QStringLiteral("祭りの案内ページの表から、ギルド投票用のウィキ記法を作ります。"));
-  const QCommandLineOption help(QStringList{"h", "help"}, QStringLiteral("この説明を表示します。"));
-  const QCommandLineOption version(QStringLiteral("version"), QStringLiteral("版を表示します。"));
-  const QCommandLineOption url(QStringLiteral("url"),
-                               QStringLiteral("案内ページの代わりに読み込むページ (http, https, file の URL かファイル)。"),
-                               QStringLiteral("URL"));
-  const QCommandLineOption print(QStringLiteral("print"),
-                                 QStringLiteral("ウィンドウを出さずにページを読み込み、投票用の記法を標準出力に書きます。"));
-  const QCommandLineOption timeout(QStringLiteral("timeout"),
-                                   QStringLiteral("--print でページを待つ秒数 (既定 60)。"), QStringLiteral("SECONDS"),
-                                   QStringLiteral("60"));
-  parser.addOptions({help, version, url, print, timeout});
+  const CommandLine line = ReadCommandLine(argc, argv, EventPageUrl());
+  if (!line.problem.isEmpty()) return Usage(line.problem);
+  if (line.action == CommandLine::Action::Help) return WriteOut(HelpText(EventPageUrl())) ? 0 : kWriteFailed;
+  if (line.action == CommandLine::Action::Version)
+    return WriteOut("Quorvane " QUORVANE_VERSION "\n") ? 0 : kWriteFailed;
 
-  QStringList arguments;
-  for (int i = 0; i < argc; ++i) arguments << QString::fromLocal8Bit(argv[i]);
-  if (!parser.parse(arguments)) return Usage(parser, parser.errorText());
-  if (!parser.positionalArguments().isEmpty())
-    return Usage(parser, QStringLiteral("余分な引数: ") + parser.positionalArguments().join(' '));
-  if (parser.isSet(help)) {
-    std::fputs(qUtf8Printable(parser.helpText()), stdout);
-    return 0;
-  }
-  if (parser.isSet(version)) {
-    std::puts("Quorvane " QUORVANE_VERSION);
-    return 0;
-  }
+  // The engine's own output is the user's to ask for, by a log of Chromium's.
+  const QByteArray engineFlags = qgetenv("QTWEBENGINE_CHROMIUM_FLAGS");
+  const bool engineOutput = engineFlags.contains("--enable-logging") || engineFlags.contains("--log-level");
 
-  QString address = EventPageUrl();
-  if (parser.isSet(url)) {
-    address = PageAddress(parser.value(url));
-    if (address.isEmpty()) return Usage(parser, QStringLiteral("読み込めない URL: ") + parser.value(url));
-  }
-  bool secondsOk = false;
-  const double seconds = parser.value(timeout).toDouble(&secondsOk);
-  if (!secondsOk || seconds <= 0 || seconds > kLongestTimeout) return Usage(parser, QStringLiteral("秒数が正しくありません: ") + parser.value(timeout));
-  if (parser.isSet(timeout) && !parser.isSet(print)) return Usage(parser, QStringLiteral("--timeout は --print と使います。"));
-
+  // Qt and the engine get the program's name alone: the tool's options and
+  // their values are never taken for theirs.
+  char programName[] = "quorvane";
+  int qtArgc = 1;
+  char* qtArgv[] = {argc > 0 && argv[0] ? argv[0] : programName, nullptr};
   PrepareEngineProcess();
-  if (parser.isSet(print)) return PrintSnippet(argc, argv, address, seconds);
-  return RunWindow(argc, argv, address);
+  if (line.action == CommandLine::Action::Print) {
+    std::signal(SIGPIPE, SIG_IGN);  // a reader that is gone is a failed write, told as such
+    return PrintSnippet(qtArgc, qtArgv, line.address, line.timeoutSeconds, engineOutput);
+  }
+  return RunWindow(qtArgc, qtArgv, line.address);
 }

@@ -1,8 +1,13 @@
 #include "app/print_snippet.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <QApplication>
+#include <QEventLoop>
 #include <QTimer>
-#include <cstdio>
+#include <cerrno>
+#include <cstring>
 
 #include "page/web_engine_browser.h"
 #include "snippet/choice_list.h"
@@ -12,55 +17,108 @@
 namespace quorvane {
 namespace {
 
-void Complain(const QString& message) { std::fprintf(stderr, "quorvane: %s\n", qUtf8Printable(message)); }
+// Where the tool's own lines go: standard error as the tool was given it.
+std::FILE* toolErrors = stderr;
 
-// Standard error carries the outcome alone: the engine's notes on a display
-// without OpenGL and the like are left out, its errors are not.
+// Standard error carries the outcome alone: Qt's notes on a display without
+// OpenGL and the like are left out, its errors are not.
 void OnlyErrors(QtMsgType type, const QMessageLogContext&, const QString& message) {
-  if (type == QtCriticalMsg || type == QtFatalMsg) std::fprintf(stderr, "%s\n", qUtf8Printable(message));
+  if (type == QtCriticalMsg || type == QtFatalMsg) {
+    std::fprintf(toolErrors, "%s\n", qUtf8Printable(message));
+    std::fflush(toolErrors);
+  }
+}
+
+// The engine's processes also write to standard error of their own accord,
+// as V8 does when a page runs out of memory. They get /dev/null for it, and
+// the tool keeps standard error for itself, open in no other process.
+void KeepStandardErrorForTheTool() {
+  const int tool = ::fcntl(STDERR_FILENO, F_DUPFD_CLOEXEC, 3);
+  if (tool < 0) return;
+  std::FILE* stream = ::fdopen(tool, "w");
+  const int null = ::open("/dev/null", O_WRONLY | O_CLOEXEC);
+  if (stream && null >= 0 && ::dup2(null, STDERR_FILENO) >= 0) {
+    toolErrors = stream;
+  } else if (stream) {
+    std::fclose(stream);
+  } else {
+    ::close(tool);
+  }
+  if (null >= 0) ::close(null);
+}
+
+// Every byte, then a flush: a full disk, a closed stream or a reader gone
+// shows as the failure of one or the other.
+bool WriteAll(std::FILE* out, const QByteArray& bytes) {
+  const std::size_t size = static_cast<std::size_t>(bytes.size());
+  return std::fwrite(bytes.constData(), 1, size, out) == size && std::fflush(out) == 0;
 }
 
 }  // namespace
 
-int PrintSnippet(int& argc, char** argv, const QString& address, double timeoutSeconds) {
-  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-  qInstallMessageHandler(OnlyErrors);
-  QApplication app(argc, argv);
-  WebEngineBrowser browser;  // never shown
-
-  // The first outcome ends the run; whatever comes after it is ignored.
-  bool done = false;
-  auto finish = [&](int status) {
-    if (done) return;
-    done = true;
-    app.exit(status);
+int PrintPage(WebBrowser& browser, const QString& address, double timeoutSeconds, std::FILE* out, std::FILE* err) {
+  auto complain = [err](const QString& message) {
+    std::fprintf(err, "quorvane: %s\n", qUtf8Printable(message));
+    std::fflush(err);
   };
 
-  QObject::connect(&browser, &WebBrowser::ProgressChange, &app, [&](qint32 progress, qint32 progressMax) {
+  // The first outcome ends the run; whatever comes after it is ignored, and
+  // not told.
+  QEventLoop loop;
+  bool done = false;
+  int status = kPrinted;
+  auto finish = [&](int outcome) {
+    if (done) return;
+    done = true;
+    status = outcome;
+    loop.exit(outcome);
+  };
+
+  QObject::connect(&browser, &WebBrowser::ProgressChange, &loop, [&](qint32 progress, qint32 progressMax) {
     if (progress != progressMax || done) return;
     const auto scanFailed = [&](const Error& error) {
-      Complain(QStringLiteral("エラー %1: %2").arg(error.number()).arg(QString::fromStdString(error.description())));
+      complain(QStringLiteral("エラー %1: %2").arg(error.number()).arg(QString::fromStdString(error.description())));
       finish(kScanFailed);
     };
     RunHandler(scanFailed, [&] {
       const std::u16string snippet = BuildVoteSnippet(BuildChoiceList(browser.Document().get()));
-      const QByteArray bytes = QString::fromStdU16String(snippet).toUtf8();
-      std::fwrite(bytes.constData(), 1, static_cast<std::size_t>(bytes.size()), stdout);
-      std::fflush(stdout);
+      if (!WriteAll(out, QString::fromStdU16String(snippet).toUtf8())) {
+        const int error = errno;
+        complain(QStringLiteral("記法を標準出力に書けませんでした: %1").arg(QString::fromLocal8Bit(std::strerror(error))));
+        finish(kWriteFailed);
+        return;
+      }
       finish(kPrinted);
     });
   });
-  QObject::connect(&browser, &WebBrowser::LoadFailed, &app, [&](const QString& reason) {
-    Complain(QStringLiteral("ページを読み込めませんでした (%1): %2").arg(address, reason));
+  QObject::connect(&browser, &WebBrowser::LoadFailed, &loop, [&](const QString& reason) {
+    if (done) return;
+    complain(QStringLiteral("ページを読み込めませんでした (%1): %2").arg(address, reason));
     finish(kLoadFailed);
   });
-  QTimer::singleShot(static_cast<int>(timeoutSeconds * 1000), &app, [&] {
-    Complain(QStringLiteral("%1 秒待ってもページの読み込みが終わりませんでした: %2").arg(timeoutSeconds).arg(address));
+  QObject::connect(&browser, &WebBrowser::RendererEnded, &loop, [&](const QString& how) {
+    if (done) return;
+    complain(QStringLiteral("ページを読み込めませんでした (%1): ページを表示するプロセスが終了しました (%2)").arg(address, how));
+    finish(kLoadFailed);
+  });
+  QTimer::singleShot(static_cast<int>(timeoutSeconds * 1000), &loop, [&] {
+    if (done) return;
+    complain(QStringLiteral("%1 秒待ってもページの読み込みが終わりませんでした: %2").arg(timeoutSeconds).arg(address));
     finish(kTimedOut);
   });
 
   browser.Navigate(address);
-  return app.exec();
+  if (!done) loop.exec();
+  return status;
+}
+
+int PrintSnippet(int& argc, char** argv, const QString& address, double timeoutSeconds, bool engineOutput) {
+  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+  if (!engineOutput) KeepStandardErrorForTheTool();
+  qInstallMessageHandler(OnlyErrors);
+  QApplication app(argc, argv);
+  WebEngineBrowser browser;  // never shown
+  return PrintPage(browser, address, timeoutSeconds, stdout, toolErrors);
 }
 
 }  // namespace quorvane

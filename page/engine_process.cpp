@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <QCoreApplication>
+#include <QLoggingCategory>
 
 namespace quorvane {
 
@@ -12,6 +13,13 @@ void PrepareEngineProcess() {
   QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
   // Qt would keep the shaders that it compiles for the window in ~/.cache.
   QCoreApplication::setAttribute(Qt::AA_DisableShaderDiskCache);
+
+  // The engine's own log (certificate and GPU errors, its notes on OpenGL and
+  // the sandbox) stays off standard error, unless the user asks for a log.
+  const QByteArray flags = qgetenv("QTWEBENGINE_CHROMIUM_FLAGS");
+  if (!flags.contains("--log-level") && !flags.contains("--enable-logging"))
+    qputenv("QTWEBENGINE_CHROMIUM_FLAGS", flags.isEmpty() ? "--log-level=3" : flags + " --log-level=3");
+  QLoggingCategory::setFilterRules(QStringLiteral("qt.webenginecontext.info=false\ndefault.info=false"));
 }
 
 }  // namespace quorvane

@@ -8,6 +8,7 @@
 #include "document_builders.h"
 #include "page/error.h"
 #include "recording_document.h"
+#include "u16string_printer.h"
 
 namespace quorvane {
 namespace {
@@ -57,6 +58,9 @@ const std::vector<ScanCase> kScanCases = {
      {kAny, Table(u"外側\n対象\ny\n", {{u"外側"}, {u"対象\ny\n"}}), Table(u"対象\ny\n", {{u"対象"}, {u"y"}})},
      u"対象\ny\n,y"},
 };
+
+// A case prints as its name, in test lists and in failures alike.
+void PrintTo(const ScanCase& c, std::ostream* os) { *os << c.name; }
 
 class ScanTest : public ::testing::TestWithParam<ScanCase> {};
 

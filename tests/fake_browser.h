@@ -1,5 +1,6 @@
 // A browser control for window tests: it records what it is asked to load,
-// gives whatever document the test sets, and sends progress on request.
+// gives whatever document the test sets, and sends progress, failed loads and
+// the renderer's end on request.
 #pragma once
 
 #include <functional>
@@ -19,6 +20,8 @@ class FakeBrowser final : public WebBrowser {
   std::shared_ptr<const quorvane::Document> Document() const override { return document; }
 
   void Progress(qint32 progress, qint32 progressMax) { emit ProgressChange(progress, progressMax); }
+  void Fail(const QString& reason) { emit LoadFailed(reason); }
+  void EndRenderer(const QString& how) { emit RendererEnded(how); }
 
   QStringList addresses;
   std::function<void()> onNavigate;  // runs inside Navigate

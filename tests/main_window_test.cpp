@@ -1,17 +1,24 @@
 // The window with a fake browser control: layout, start state, the Run
-// command and select-all.
+// command, select-all and the copy.
 #include <QApplication>
+#include <QClipboard>
+#include <QInputMethodEvent>
 #include <QMessageBox>
+#include <QMimeData>
 #include <QSignalSpy>
 #include <QTimer>
 #include <QTest>
+#include <QWindow>
 
 #include "document_builders.h"
+#include "expected_snippet.h"
 #include "fake_browser.h"
 #include "window/key_down.h"
+#include "window/window_application.h"
 #include "window_fixture.h"
 
 using namespace quorvane;
+using quorvane::testing::ExpectedSnippet;
 using quorvane::testing::FakeBrowser;
 using quorvane::testing::Table;
 using quorvane::testing::WindowFixture;
@@ -162,28 +169,45 @@ class MainWindowTest : public QObject {
     QVERIFY(f.errors.empty());
   }
 
-  // Real key presses in the box, as the user types them.
+  // Real key presses in the box, as the user types them. `text` is the text
+  // that the key event carries: X11 gives a letter's text with Alt held too,
+  // and a control character with Ctrl.
   void keysInTheBox_data() {
     QTest::addColumn<int>("key");
     QTest::addColumn<Qt::KeyboardModifiers>("modifiers");
+    QTest::addColumn<QString>("text");
     QTest::addColumn<bool>("autoRepeat");
     QTest::addColumn<bool>("selectsAll");
     QTest::addColumn<QString>("textAfter");
     const QString typed = QStringLiteral("typed");
-    QTest::newRow("Ctrl+A") << int(Qt::Key_A) << Qt::KeyboardModifiers(Qt::ControlModifier) << false << true << typed;
-    QTest::newRow("Ctrl+A auto-repeat") << int(Qt::Key_A) << Qt::KeyboardModifiers(Qt::ControlModifier) << true
-                                        << true << typed;
-    QTest::newRow("Ctrl+Shift+A") << int(Qt::Key_A) << (Qt::ControlModifier | Qt::ShiftModifier) << false << false
-                                  << typed;
-    QTest::newRow("Ctrl+Alt+A") << int(Qt::Key_A) << (Qt::ControlModifier | Qt::AltModifier) << false << false
-                                << typed;
-    QTest::newRow("A types") << int(Qt::Key_A) << Qt::KeyboardModifiers() << false << false << typed + "a";
-    QTest::newRow("Shift+A types") << int(Qt::Key_A) << Qt::KeyboardModifiers(Qt::ShiftModifier) << false << false
-                                   << typed + "A";
+    const Qt::KeyboardModifiers none;
+    QTest::newRow("Ctrl+A") << int(Qt::Key_A) << Qt::KeyboardModifiers(Qt::ControlModifier) << QString() << false
+                            << true << typed;
+    QTest::newRow("Ctrl+A auto-repeat") << int(Qt::Key_A) << Qt::KeyboardModifiers(Qt::ControlModifier) << QString()
+                                        << true << true << typed;
+    QTest::newRow("Ctrl+A with its control character") << int(Qt::Key_A) << Qt::KeyboardModifiers(Qt::ControlModifier)
+                                                       << QStringLiteral("\x01") << false << true << typed;
+    QTest::newRow("Ctrl+Shift+A") << int(Qt::Key_A) << (Qt::ControlModifier | Qt::ShiftModifier) << QString() << false
+                                  << false << typed;
+    QTest::newRow("Ctrl+Alt+A") << int(Qt::Key_A) << (Qt::ControlModifier | Qt::AltModifier) << QString() << false
+                                << false << typed;
+    QTest::newRow("Ctrl+Alt+A with a letter") << int(Qt::Key_A) << (Qt::ControlModifier | Qt::AltModifier) << "a"
+                                              << false << false << typed;
+    QTest::newRow("Alt+A with a letter") << int(Qt::Key_A) << Qt::KeyboardModifiers(Qt::AltModifier) << "a" << false
+                                         << false << typed;
+    QTest::newRow("Alt+Shift+A with a letter") << int(Qt::Key_A) << (Qt::AltModifier | Qt::ShiftModifier) << "A"
+                                               << false << false << typed;
+    QTest::newRow("Ctrl+Shift+A with a letter") << int(Qt::Key_A) << (Qt::ControlModifier | Qt::ShiftModifier) << "A"
+                                                << false << false << typed;
+    QTest::newRow("A types") << int(Qt::Key_A) << none << "a" << false << false << typed + "a";
+    QTest::newRow("Shift+A types") << int(Qt::Key_A) << Qt::KeyboardModifiers(Qt::ShiftModifier) << "A" << false
+                                   << false << typed + "A";
+    QTest::newRow("A auto-repeat types") << int(Qt::Key_A) << none << "a" << true << false << typed + "a";
   }
   void keysInTheBox() {
     QFETCH(int, key);
     QFETCH(Qt::KeyboardModifiers, modifiers);
+    QFETCH(QString, text);
     QFETCH(bool, autoRepeat);
     QFETCH(bool, selectsAll);
     QFETCH(QString, textAfter);
@@ -192,9 +216,7 @@ class MainWindowTest : public QObject {
     QVERIFY(QTest::qWaitForWindowActive(&f.window));
     QTest::keyClicks(f.window.txt_OutPut, QStringLiteral("typed"));  // by the user
 
-    const QString text = modifiers & Qt::ShiftModifier ? "A" : "a";
-    QKeyEvent press(QEvent::KeyPress, key, modifiers, modifiers & ~Qt::ShiftModifier ? QString() : text,
-                    autoRepeat);
+    QKeyEvent press(QEvent::KeyPress, key, modifiers, text, autoRepeat);
     QApplication::sendEvent(f.window.txt_OutPut, &press);
 
     const QTextCursor cursor = f.window.txt_OutPut->textCursor();
@@ -205,6 +227,90 @@ class MainWindowTest : public QObject {
     } else {
       QVERIFY(!cursor.hasSelection());
     }
+  }
+
+  // Ctrl+A, Ctrl+C after a press copies the snippet with each CR LF turned
+  // into LF and every other character as the page gave it; so does a part of
+  // it, a drag, and the box after the user has typed in it.
+  void theCopyIsTheSnippet_data() {
+    QTest::addColumn<QString>("cell");    // the one choice, as the page gives it
+    QTest::addColumn<QString>("copied");  // the same choice in the copy
+    QTest::newRow("no-break space") << QStringLiteral("100G\u00A0") << QStringLiteral("100G\u00A0");
+    QTest::newRow("line separator") << QStringLiteral("A\u2028B") << QStringLiteral("A\u2028B");
+    QTest::newRow("paragraph separator") << QStringLiteral("A\u2029B") << QStringLiteral("A\u2029B");
+    QTest::newRow("lone CR") << QStringLiteral("A\rB\r") << QStringLiteral("A\rB\r");
+    QTest::newRow("CR LF") << QStringLiteral("A\r\nB") << QStringLiteral("A\nB");
+    QTest::newRow("CR before CR LF") << QStringLiteral("A\r\r\nB") << QStringLiteral("A\r\nB");
+    QTest::newRow("frame marks") << QStringLiteral("A\uFDD0B\uFDD1") << QStringLiteral("A\uFDD0B\uFDD1");
+    QTest::newRow("tab, object mark, above U+FFFF") << QStringLiteral("\t\uFFFC\U0001F3AE")
+                                                     << QStringLiteral("\t\uFFFC\U0001F3AE");
+  }
+  void theCopyIsTheSnippet() {
+    QFETCH(QString, cell);
+    QFETCH(QString, copied);
+    Fixture f;
+    f.Ready();
+    f.browser->document = std::make_shared<MemoryDocument>(
+        std::vector<TableData>{Table({{u"お知らせ"}}), Table({{u"対象"}, {cell.toStdU16String()}})});
+    QTest::mouseClick(f.window.cmd_Run, Qt::LeftButton);
+    OutputBox* box = f.window.txt_OutPut;
+    box->setFocus();
+    QClipboard* clipboard = QApplication::clipboard();
+    const QString expected = ExpectedSnippet(copied, QStringLiteral("\n"));
+    auto copy = [&] {
+      clipboard->setText(QStringLiteral("before the copy"));
+      QTest::keyClick(box, Qt::Key_C, Qt::ControlModifier);
+      return clipboard->text();
+    };
+
+    QTest::keyClick(box, Qt::Key_A, Qt::ControlModifier);
+    QCOMPARE(copy(), expected);
+    const std::unique_ptr<QMimeData> dragged(box->createMimeDataFromSelection());
+    QCOMPARE(dragged->text(), expected);
+
+    // From the vote line to the end: the document counts each line break as
+    // one position, and there is none before that line but line feeds.
+    const qsizetype voteLine = expected.indexOf(u"#vote2(");
+    QTextCursor part = box->textCursor();
+    part.setPosition(int(voteLine));
+    part.movePosition(QTextCursor::End, QTextCursor::KeepAnchor);
+    box->setTextCursor(part);
+    QCOMPARE(copy(), expected.mid(voteLine));
+
+    // Typed before and after the snippet, the Japanese through the input
+    // method: the snippet's characters stay.
+    auto commit = [&](const QString& text) {
+      QInputMethodEvent event;
+      event.setCommitString(text);
+      QApplication::sendEvent(box, &event);
+    };
+    box->moveCursor(QTextCursor::Start);
+    commit(QStringLiteral("前"));
+    box->moveCursor(QTextCursor::End);
+    commit(QStringLiteral("後"));
+    QTest::keyClick(box, Qt::Key_Return);
+    QTest::keyClicks(box, QStringLiteral("x"));
+    QTest::keyClick(box, Qt::Key_A, Qt::ControlModifier);
+    QCOMPARE(copy(), QStringLiteral("前") + expected + QStringLiteral("後\nx"));
+    QVERIFY(f.errors.empty());
+  }
+
+  // The placeholder is drawn in the empty box alone: the text of a press
+  // covers it.
+  void thePlaceholderGoesWithText() {
+    Fixture f;
+    f.Ready();
+    OutputBox* box = f.window.txt_OutPut;
+    const QString hint = box->placeholderText();
+    QVERIFY(!hint.isEmpty());
+    auto look = [&](const QString& placeholder) {
+      box->setPlaceholderText(placeholder);
+      return box->viewport()->grab().toImage();
+    };
+    QVERIFY(look(hint) != look(QString()));
+    QTest::mouseClick(f.window.cmd_Run, Qt::LeftButton);
+    QVERIFY(!box->toPlainText().isEmpty());
+    QCOMPARE(look(hint), look(QString()));
   }
 
   void ctrlAElsewhereLeavesTheBoxAlone() {
@@ -274,6 +380,25 @@ class MainWindowTest : public QObject {
     QVERIFY2(shown.contains(u"438") && shown.contains(QStringLiteral("サポートしていません")) && shown.contains(u"rows"),
              qPrintable(shown));
     QCOMPARE(QApplication::exec(), EXIT_FAILURE);  // the program's loop ends as soon as it runs
+  }
+
+  // The window shows the tool's icon and belongs to its desktop entry.
+  void theWindowHasItsIcon() {
+    SetUpWindowApplication();
+    QCOMPARE(QGuiApplication::desktopFileName(), QStringLiteral("quorvane"));
+    Fixture f;
+    f.window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&f.window));
+    const QIcon icon = f.window.windowHandle()->icon();
+    QVERIFY(!icon.isNull());
+    for (int size : {16, 32, 48, 128}) {
+      const QImage image = icon.pixmap(size).toImage();
+      QCOMPARE(image.size(), QSize(size, size));
+      // The lantern's red in the middle, nothing in the corner.
+      const QColor middle = image.pixelColor(size / 2, size / 2);
+      QVERIFY2(middle.red() > 200 && middle.green() < 100 && middle.blue() < 100, qPrintable(middle.name()));
+      QCOMPARE(image.pixelColor(0, 0).alpha(), 0);
+    }
   }
 
   void enterInsertsALineBreakAndPressesNothing() {

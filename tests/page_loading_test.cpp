@@ -1,4 +1,5 @@
 // Loading of the event page and readiness, with a fake browser control.
+#include <QPaintEvent>
 #include <QTest>
 #include <QUrl>
 
@@ -10,6 +11,36 @@ using namespace quorvane;
 using Fixture = quorvane::testing::WindowFixture<quorvane::testing::FakeBrowser>;
 
 using Notifications = QList<QPair<qint32, qint32>>;
+
+namespace {
+
+constexpr char16_t kAddress[] = u"http://127.0.0.1:9/event/";
+const QString kHint = QStringLiteral("「作成」を押すと投票用の記法ができます");
+
+QString Failed(const QString& reason) {
+  return QStringLiteral("ページを読み込めませんでした: ") + reason + u'\n' + QString::fromUtf16(kAddress);
+}
+QString Ended(const QString& how) {
+  return QStringLiteral("ページを表示するプロセスが終了しました (") + how + u')' + u'\n' + QString::fromUtf16(kAddress);
+}
+
+// Sends what the browser control tells, one step at a time: "45/100" is a
+// progress notification, "failed:REASON" a failed load and "ended:HOW" the
+// renderer's end.
+void Tell(quorvane::testing::FakeBrowser& browser, const QStringList& steps) {
+  for (const QString& step : steps) {
+    if (step.startsWith(u"failed:")) {
+      browser.Fail(step.mid(7));
+    } else if (step.startsWith(u"ended:")) {
+      browser.EndRenderer(step.mid(6));
+    } else {
+      const QStringList values = step.split(u'/');
+      browser.Progress(values[0].toInt(), values[1].toInt());
+    }
+  }
+}
+
+}  // namespace
 
 class PageLoadingTest : public QObject {
   Q_OBJECT
@@ -60,12 +91,82 @@ class PageLoadingTest : public QObject {
     QVERIFY(f.errors.empty());
   }
 
+  // The empty box's placeholder says what the window waits for; the controls
+  // follow the handlers alone, and the box's text stays empty.
+  void placeholder_data() {
+    QTest::addColumn<QStringList>("steps");
+    QTest::addColumn<QString>("placeholder");
+    QTest::addColumn<bool>("ready");
+    const QString loading = QStringLiteral("ページを読み込んでいます…");
+    QTest::newRow("before any progress") << QStringList{} << loading << false;
+    QTest::newRow("loading") << QStringList{"0/100", "45/100"} << loading + " 45%" << false;
+    QTest::newRow("of another scale") << QStringList{"1/3"} << loading + " 33%" << false;
+    QTest::newRow("(-1, 100)") << QStringList{"-1/100"} << loading + " 0%" << false;
+    QTest::newRow("(150, 100)") << QStringList{"150/100"} << loading + " 100%" << false;
+    QTest::newRow("(100, -1)") << QStringList{"100/-1"} << loading << false;
+    QTest::newRow("(65536, 0)") << QStringList{"65536/0"} << loading << false;
+    QTest::newRow("ready") << QStringList{"45/100", "100/100"} << kHint << true;
+    QTest::newRow("(0, 0) is ready") << QStringList{"0/0"} << kHint << true;
+    QTest::newRow("a later load after ready") << QStringList{"100/100", "10/100"} << kHint << true;
+    QTest::newRow("failed first load") << QStringList{"10/100", "failed:net::ERR_CONNECTION_REFUSED"}
+                                       << Failed("net::ERR_CONNECTION_REFUSED") << false;
+    QTest::newRow("progress after the failure") << QStringList{"failed:HTTP 404", "30/100"} << Failed("HTTP 404")
+                                                << false;
+    QTest::newRow("a second failure") << QStringList{"failed:HTTP 404", "failed:HTTP 500"} << Failed("HTTP 500")
+                                      << false;
+    QTest::newRow("ready after a failure") << QStringList{"failed:HTTP 404", "100/100"} << kHint << true;
+    QTest::newRow("renderer ended before ready") << QStringList{"20/100", "ended:crashed"} << Ended("crashed")
+                                                 << false;
+    QTest::newRow("failure after ready") << QStringList{"100/100", "failed:読み込みが中断されました"} << kHint << true;
+    QTest::newRow("renderer ended after ready") << QStringList{"100/100", "ended:killed"} << kHint << true;
+  }
+  void placeholder() {
+    QFETCH(QStringList, steps);
+    QFETCH(QString, placeholder);
+    QFETCH(bool, ready);
+    Fixture f;
+    f.window.Load(QString::fromUtf16(kAddress));
+    Tell(*f.browser, steps);
+    QCOMPARE(f.window.txt_OutPut->placeholderText(), placeholder);
+    QCOMPARE(f.window.cmd_Run->isEnabled(), ready);
+    QCOMPARE(f.window.web_Event->isHidden(), ready);
+    QVERIFY(f.window.txt_OutPut->toPlainText().isEmpty());
+    f.window.txt_OutPut_KeyDown(65, 2);  // Ctrl+A selects no placeholder
+    QVERIFY(!f.window.txt_OutPut->textCursor().hasSelection());
+    QVERIFY(f.errors.empty());
+  }
+
+  // Each new placeholder is drawn as it comes, though the box stays empty.
+  void eachPlaceholderIsDrawn() {
+    Fixture f;
+    f.window.Load(QString::fromUtf16(kAddress));
+    f.window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&f.window));
+    // Paints of the placeholder's line, beyond the caret's few pixels.
+    struct PaintCount : QObject {
+      int paints = 0;
+      bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() == QEvent::Paint)
+          paints += static_cast<QPaintEvent*>(event)->region().contains(QPoint(100, 8));
+        return false;
+      }
+    } count;
+    f.window.txt_OutPut->viewport()->installEventFilter(&count);
+    for (const QStringList& steps : {QStringList{"45/100"}, QStringList{"failed:HTTP 404"}, QStringList{"100/100"}}) {
+      QTest::qWait(0);
+      count.paints = 0;
+      Tell(*f.browser, steps);
+      QTRY_VERIFY2(count.paints > 0, qPrintable(steps.join(' ')));
+    }
+  }
+
   void aReadyNotificationDuringTheNavigateCall() {
     Fixture f;
     f.browser->onNavigate = [&] { f.browser->Progress(100, 100); };
     f.window.Load(EventPageUrl());
     QVERIFY(!f.window.cmd_Run->isEnabled());  // disabled again after the call returned
     QVERIFY(f.window.web_Event->isHidden());
+    QCOMPARE(f.window.txt_OutPut->placeholderText(), kHint);
     f.browser->Progress(0, 100);
     QVERIFY(!f.window.cmd_Run->isEnabled());
     f.browser->Progress(100, 100);

@@ -1,12 +1,73 @@
 // quorvane --print and the rest of the command line, run as a program against
 // pages that the test serves itself on 127.0.0.1.
+#include <QDir>
+#include <QFile>
+#include <QSslKey>
+#include <QSslServer>
+#include <QTcpSocket>
+#include <QTemporaryDir>
 #include <QTest>
+#include <cstdio>
 
 #include "expected_snippet.h"
 #include "http_test_server.h"
+#include "page/event_page_loading.h"
 #include "tool_process.h"
 
 using namespace quorvane::testing;
+
+namespace {
+
+constexpr int kToolTimeoutMs = 180000;
+
+// Runs `script` in bash with the tool as $0, for what QProcess cannot do
+// itself: arguments that are not UTF-8, closed or full standard streams.
+ToolOutcome RunScript(const QString& script, const QProcessEnvironment& environment = QProcessEnvironment::systemEnvironment(),
+                      const QString& directory = QString()) {
+  QProcess tool;
+  tool.setProcessEnvironment(environment);
+  tool.setWorkingDirectory(directory);
+  tool.start(QStringLiteral("bash"), {QStringLiteral("-c"), script, QStringLiteral(QUORVANE_BINARY)});
+  QSignalSpy finished(&tool, &QProcess::finished);
+  if (!finished.wait(kToolTimeoutMs)) {
+    qWarning("quorvane did not end");
+    tool.kill();
+    tool.waitForFinished();
+    return {-1, tool.readAllStandardOutput(), tool.readAllStandardError()};
+  }
+  return {tool.exitStatus() == QProcess::NormalExit ? tool.exitCode() : -1, tool.readAllStandardOutput(),
+          tool.readAllStandardError()};
+}
+
+// A display number that no X server on this machine has taken.
+QString UnusedDisplay() {
+  for (int display = 90;; ++display)
+    if (!QFile::exists(QStringLiteral("/tmp/.X11-unix/X%1").arg(display)) &&
+        !QFile::exists(QStringLiteral("/tmp/.X%1-lock").arg(display)))
+      return QStringLiteral(":%1").arg(display);
+}
+
+// Whether a renderer of the engine runs for the program `pid`: the engine's
+// zygotes are its children, and each renderer a child of one of them, with
+// the zygote's command line.
+bool HasRenderer(qint64 pid) {
+  QHash<qint64, qint64> parents;
+  for (const QString& entry : QDir(QStringLiteral("/proc")).entryList(QDir::Dirs)) {
+    QFile stat(QStringLiteral("/proc/%1/stat").arg(entry));
+    if (entry.toLongLong() <= 0 || !stat.open(QIODevice::ReadOnly)) continue;
+    // pid (name) state ppid …: the name may hold spaces, never ") ".
+    const QByteArray line = stat.readAll();
+    parents[entry.toLongLong()] = line.mid(line.lastIndexOf(") ") + 2).split(' ').value(1).toLongLong();
+  }
+  for (auto it = parents.cbegin(); it != parents.cend(); ++it) {
+    if (parents.value(it.value()) != pid) continue;
+    QFile commandLine(QStringLiteral("/proc/%1/cmdline").arg(it.key()));
+    if (commandLine.open(QIODevice::ReadOnly) && commandLine.readAll().contains("QtWebEngineProcess")) return true;
+  }
+  return false;
+}
+
+}  // namespace
 
 class PrintTest : public QObject {
   Q_OBJECT
@@ -54,33 +115,205 @@ class PrintTest : public QObject {
     QVERIFY2(outcome.err.contains(address.toUtf8()), outcome.err);
   }
 
+  // The usage on standard error, then the complaint as its last line.
   void badCommandLines_data() {
     QTest::addColumn<QStringList>("arguments");
-    QTest::newRow("unknown option") << QStringList{"--bogus"};
-    QTest::newRow("extra argument") << QStringList{"page.html"};
-    QTest::newRow("ftp URL") << QStringList{"--print", "--url", "ftp://127.0.0.1/"};
-    QTest::newRow("javascript URL") << QStringList{"--print", "--url", "javascript:alert(1)"};
-    QTest::newRow("no such file") << QStringList{"--print", "--url", "/no/such/page.html"};
-    QTest::newRow("http without host") << QStringList{"--print", "--url", "http://"};
-    QTest::newRow("timeout of 0") << QStringList{"--print", "--timeout", "0"};
-    QTest::newRow("timeout of a year") << QStringList{"--print", "--timeout", "31536000"};
-    QTest::newRow("timeout without print") << QStringList{"--timeout", "5"};
+    QTest::addColumn<QString>("complaint");
+    QTest::newRow("unknown option") << QStringList{"--bogus"} << "unknown option: --bogus";
+    QTest::newRow("extra argument") << QStringList{"page.html"} << "unexpected argument: page.html";
+    QTest::newRow("ftp URL") << QStringList{"--print", "--url", "ftp://127.0.0.1/"}
+                             << "ftp://127.0.0.1/ is not an http, https or file address";
+    QTest::newRow("javascript URL") << QStringList{"--print", "--url", "javascript:alert(1)"}
+                                    << "javascript:alert(1) is not an http, https or file address";
+    QTest::newRow("no such file") << QStringList{"--print", "--url", "/no/such/page.html"}
+                                  << "no such file: /no/such/page.html";
+    QTest::newRow("a directory") << QStringList{"--print", "--url", QUORVANE_TEST_PAGES}
+                                 << QUORVANE_TEST_PAGES " is a directory, not a page";
+    QTest::newRow("http without host") << QStringList{"--print", "--url", "http://"} << "no host in http://";
+    QTest::newRow("url without its value") << QStringList{"--print", "--url"} << "--url needs a value";
+    QTest::newRow("timeout of 0") << QStringList{"--print", "--timeout", "0"} << "--timeout takes";
+    QTest::newRow("timeout of a year") << QStringList{"--print", "--timeout", "31536000"} << "--timeout takes";
+    QTest::newRow("timeout of nan") << QStringList{"--print", "--timeout", "nan"} << "--timeout takes";
+    QTest::newRow("timeout of inf") << QStringList{"--print", "--timeout=inf"} << "--timeout takes";
+    QTest::newRow("timeout of -inf") << QStringList{"--print", "--timeout", "-inf"} << "--timeout takes";
+    QTest::newRow("timeout of words") << QStringList{"--print", "--timeout", "ten"} << "--timeout takes";
+    QTest::newRow("timeout without print") << QStringList{"--timeout", "5"} << "--timeout works only with --print";
   }
   void badCommandLines() {
     QFETCH(QStringList, arguments);
+    QFETCH(QString, complaint);
     const ToolOutcome outcome = RunTool(arguments);
     QCOMPARE(outcome.status, 2);
     QVERIFY(outcome.out.isEmpty());
-    QVERIFY(outcome.err.contains("--print"));  // the usage follows the complaint
+    QVERIFY2(outcome.err.startsWith("Usage: quorvane [options]\n"), outcome.err);
+    QVERIFY(outcome.err.contains("--print"));
+    const QByteArray last = outcome.err.trimmed().split('\n').last();
+    QVERIFY2(last.startsWith("quorvane: " + complaint.toUtf8()), last);
   }
 
-  void versionAndHelp() {
-    const ToolOutcome version = RunTool({"--version"});
-    QCOMPARE(version.status, 0);
-    QCOMPARE(version.out, QByteArray("Quorvane 1.00\n"));
+  // --help, in English alone but for the button's label: the options, the
+  // exit statuses, the built-in address and examples.
+  void theHelpTellsItAll() {
     const ToolOutcome help = RunTool({"--help"});
     QCOMPARE(help.status, 0);
-    QVERIFY(help.out.contains("--url") && help.out.contains("--print") && help.out.contains("--timeout"));
+    QVERIFY(help.err.isEmpty());
+    QVERIFY2(help.out.startsWith("Usage: quorvane [options]\n"), help.out);
+    for (const char* part : {"--url URL", "--print", "--timeout SECONDS", "--version", "-h, --help", "Exit status:",
+                             "Examples:", "quorvane --print"})
+      QVERIFY2(help.out.contains(part), part);
+    for (int status = 0; status <= 5; ++status)
+      QVERIFY2(help.out.contains("\n  " + QByteArray::number(status) + "  "), QByteArray::number(status));
+    QVERIFY(help.out.contains("The event page: " + quorvane::EventPageUrl().toUtf8() + "\n"));
+    const QString words = QString::fromUtf8(help.out).remove(QStringLiteral("\"作成\""));
+    for (const QChar c : words) QVERIFY2(c.unicode() < 0x80, qUtf8Printable(QString(c)));
+    QCOMPARE(RunTool({"-h"}).out, help.out);
+  }
+
+  // A path is taken as the bytes it is: a name that is not UTF-8 opens too.
+  void aFileNameThatIsNotUtf8Opens_data() {
+    QTest::addColumn<QString>("url");
+    QTest::newRow("relative path") << R"sh("$(printf 'ev\351nt \347\245\255.html')")sh";
+    QTest::newRow("absolute path") << R"sh("$PWD/$(printf 'ev\351nt \347\245\255.html')")sh";
+    QTest::newRow("UTF-8 name") << R"sh("$(printf '\347\245\255.html')")sh";
+  }
+  void aFileNameThatIsNotUtf8Opens() {
+    QFETCH(QString, url);
+    QTemporaryDir dir;
+    for (const QByteArray name : {QByteArray("ev\xE9nt \xE7\xA5\xAD.html"), QByteArray("\xE7\xA5\xAD.html")}) {
+      std::FILE* page = std::fopen(QFile::encodeName(dir.path()) + '/' + name, "wb");
+      QVERIFY(page);
+      const QByteArray html = HttpTestServer::Page(QStringLiteral("event.html"));
+      std::fwrite(html.constData(), 1, std::size_t(html.size()), page);
+      std::fclose(page);
+    }
+    const ToolOutcome outcome = RunScript(R"(exec "$0" --print --url )" + url, QProcessEnvironment::systemEnvironment(), dir.path());
+    QVERIFY2(outcome.err.isEmpty(), outcome.err);
+    QCOMPARE(outcome.status, 0);
+    QCOMPARE(outcome.out, ExpectedSnippet(kEventChoices).toUtf8());
+  }
+
+  // Writing the markup fails: one line on standard error and exit 5.
+  void aFailedWriteFails_data() {
+    QTest::addColumn<QString>("redirection");
+    QTest::newRow("full disk") << "> /dev/full";
+    QTest::newRow("closed") << ">&-";
+    QTest::newRow("a reader that is gone") << "| true";
+  }
+  void aFailedWriteFails() {
+    QFETCH(QString, redirection);
+    const ToolOutcome outcome = RunScript(QStringLiteral(R"(set -o pipefail; "$0" --print --url %1 %2)")
+                                              .arg(QStringLiteral(QUORVANE_TEST_PAGES "/event.html"), redirection));
+    QCOMPARE(outcome.status, 5);
+    QCOMPARE(Lines(outcome.err), 1);
+    QVERIFY2(outcome.err.contains("標準出力"), outcome.err);
+  }
+
+  // The window with no display to open says so in one line, and exits 1.
+  void noDisplay_data() {
+    QTest::addColumn<QString>("display");
+    QTest::addColumn<QString>("platform");
+    QTest::addColumn<QString>("named");  // what the line names
+    QTest::newRow("none set") << QString() << QString() << "DISPLAY も WAYLAND_DISPLAY もありません";
+    const QString unused = UnusedDisplay();
+    QTest::newRow("one that does not open") << unused << QString() << "DISPLAY=" + unused;
+    QTest::newRow("a platform that does not start") << QString() << "wayland" << "QT_QPA_PLATFORM=wayland";
+  }
+  void noDisplay() {
+    QFETCH(QString, display);
+    QFETCH(QString, platform);
+    QFETCH(QString, named);
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"}) environment.remove(name);
+    if (!display.isEmpty()) environment.insert(QStringLiteral("DISPLAY"), display);
+    if (!platform.isEmpty()) environment.insert(QStringLiteral("QT_QPA_PLATFORM"), platform);
+    const ToolOutcome outcome = RunScript(QStringLiteral(R"(exec "$0" --url %1)").arg(QUORVANE_TEST_PAGES "/event.html"),
+                                          environment);
+    QCOMPARE(outcome.status, 1);
+    QVERIFY(outcome.out.isEmpty());
+    QCOMPARE(Lines(outcome.err), 1);
+    QVERIFY2(outcome.err.contains(named.toUtf8()) && outcome.err.contains("--print"), outcome.err);
+  }
+
+  // The engine's own output stays out, unless the user asks for its log: a
+  // certificate that it refuses, or a page that runs out of memory, gives
+  // the tool's one line alone.
+  void theEngineKeepsItsOutputToItself_data() {
+    QTest::addColumn<QString>("page");
+    QTest::addColumn<QString>("engineFlags");  // QTWEBENGINE_CHROMIUM_FLAGS
+    QTest::addColumn<bool>("engineLines");
+    QTest::newRow("refused certificate") << "https" << QString() << false;
+    QTest::newRow("out of memory") << "memory" << "--js-flags=--max-old-space-size=64" << false;
+    QTest::newRow("a log asked for") << "https" << "--enable-logging=stderr --log-level=0" << true;
+  }
+  void theEngineKeepsItsOutputToItself() {
+    QFETCH(QString, page);
+    QFETCH(QString, engineFlags);
+    QFETCH(bool, engineLines);
+    QFile pem(QStringLiteral(QUORVANE_TEST_SOURCES "/tls/self_signed.pem"));
+    QVERIFY(pem.open(QIODevice::ReadOnly));
+    const QByteArray both = pem.readAll();
+    QSslConfiguration configuration = QSslConfiguration::defaultConfiguration();
+    configuration.setLocalCertificate(QSslCertificate(both));
+    configuration.setPrivateKey(QSslKey(both, QSsl::Rsa));
+    QVERIFY(!configuration.localCertificate().isNull() && !configuration.privateKey().isNull());
+    QSslServer server;
+    server.setSslConfiguration(configuration);
+    QVERIFY(server.listen(QHostAddress::LocalHost));
+    QTemporaryDir dir;
+    QFile hungry(dir.filePath(QStringLiteral("hungry.html")));
+    QVERIFY(hungry.open(QIODevice::WriteOnly));
+    hungry.write("<!DOCTYPE html><table></table><script>const a = []; for (;;) a.push(new Array(1e6).fill(1.5));</script>");
+    hungry.close();
+    const QString address = page == u"https" ? QStringLiteral("https://127.0.0.1:%1/event.html").arg(server.serverPort())
+                                              : QUrl::fromLocalFile(hungry.fileName()).toString();
+
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("QTWEBENGINE_CHROMIUM_FLAGS"), engineFlags);
+    const ToolOutcome outcome = RunScript(QStringLiteral("exec \"$0\" --print --timeout 60 --url '%1'").arg(address), environment);
+    QCOMPARE(outcome.status, 3);
+    QVERIFY(outcome.out.isEmpty());
+    if (engineLines) {
+      QVERIFY2(Lines(outcome.err) > 1, outcome.err);
+    } else {
+      QCOMPARE(Lines(outcome.err), 1);
+      QVERIFY2(outcome.err.startsWith("quorvane: "), outcome.err);
+    }
+    QVERIFY2(outcome.err.contains("quorvane: ページを読み込めませんでした (" + address.toUtf8() + "): "), outcome.err);
+  }
+
+  // An address that looks like one of Qt's options is the tool's: Qt would
+  // take "-platform --url" for a platform plugin named "--url".
+  void qtsOptionsStayWithTheTool() {
+    const ToolOutcome outcome =
+        RunTool({"--print", "--url", "-platform", "--url", QStringLiteral(QUORVANE_TEST_PAGES "/event.html")});
+    QCOMPARE(outcome.status, 0);
+    QCOMPARE(outcome.out, ExpectedSnippet(kEventChoices).toUtf8());
+  }
+
+  // The tool's arguments are its own: the window on a page whose file is
+  // named like a switch of Chromium, after an address that names Qt's mark
+  // for Chromium's switches, opens no debugging port.
+  void theArgumentsStayWithTheTool() {
+    const quint16 port = QUrl(HttpTestServer::RefusingUrl()).port();
+    const QString name = QStringLiteral("--remote-debugging-port=%1").arg(port);
+    QTemporaryDir dir;
+    QVERIFY(QFile::copy(QStringLiteral(QUORVANE_TEST_PAGES "/event.html"), dir.filePath(name)));
+
+    QProcess tool;
+    tool.setWorkingDirectory(dir.path());
+    // Qt hands what follows --webEngineArgs in its arguments on to Chromium.
+    tool.start(QStringLiteral(QUORVANE_BINARY), {"--url", "--webEngineArgs", "--url", name});  // the window, off screen
+    QVERIFY(tool.waitForStarted());
+    // Once a renderer shows the page, the engine is long up, and any
+    // debugging port with it.
+    QTRY_VERIFY_WITH_TIMEOUT(HasRenderer(tool.processId()) || tool.state() == QProcess::NotRunning, kToolTimeoutMs);
+    QCOMPARE(tool.state(), QProcess::Running);
+    QTcpSocket probe;
+    probe.connectToHost(QHostAddress::LocalHost, port);
+    QVERIFY(!probe.waitForConnected(10000));
+    QCOMPARE(probe.error(), QAbstractSocket::ConnectionRefusedError);
+    tool.terminate();
+    QVERIFY(tool.waitForFinished());
   }
 };
 

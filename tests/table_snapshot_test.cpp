@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "page/error.h"
+#include "u16string_printer.h"
 
 namespace quorvane {
 namespace {

@@ -4,6 +4,8 @@
 
 #include <vector>
 
+#include "u16string_printer.h"
+
 namespace quorvane {
 namespace {
 
@@ -51,6 +53,8 @@ struct ListCase {
   std::u16string choices;
   std::size_t lineBreaks;  // CR LF pairs inside the list
 };
+
+void PrintTo(const ListCase& c, std::ostream* os) { *os << c.name; }
 
 class VoteSnippetList : public ::testing::TestWithParam<ListCase> {};
 

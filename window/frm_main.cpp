@@ -1,6 +1,7 @@
 #include "window/frm_main.h"
 
 #include <QKeyEvent>
+#include <algorithm>
 
 #include "page/event_page_loading.h"
 #include "snippet/choice_list.h"
@@ -19,7 +20,7 @@ QString ToBoxText(const std::u16string& snippet) {
 }  // namespace
 
 frm_Main::frm_Main(WebBrowser* browser, ErrorReport report)
-    : txt_OutPut(new QPlainTextEdit(this)),
+    : txt_OutPut(new OutputBox(this)),
       web_Event(browser),
       cmd_Run(new QPushButton(QStringLiteral("作成"), this)),
       report_(std::move(report)) {
@@ -51,10 +52,46 @@ frm_Main::frm_Main(WebBrowser* browser, ErrorReport report)
   connect(web_Event, &WebBrowser::ProgressChange, this, [this](qint32 progress, qint32 progressMax) {
     RunHandler(report_, [&] { web_Event_ProgressChange(*web_Event, *cmd_Run, progress, progressMax); });
   });
+
+  connect(web_Event, &WebBrowser::ProgressChange, this, &frm_Main::ShowProgress);
+  connect(web_Event, &WebBrowser::LoadFailed, this, [this](const QString& reason) {
+    ShowFailure(QStringLiteral("ページを読み込めませんでした: %1\n%2").arg(reason, address_));
+  });
+  connect(web_Event, &WebBrowser::RendererEnded, this, [this](const QString& how) {
+    ShowFailure(QStringLiteral("ページを表示するプロセスが終了しました (%1)\n%2").arg(how, address_));
+  });
 }
 
 void frm_Main::Load(const QString& address) {
+  address_ = address;
+  pageState_ = PageState::Loading;
+  txt_OutPut->setPlaceholderText(QStringLiteral("ページを読み込んでいます…"));
   RunHandler(report_, [&] { Form_Load(*web_Event, *cmd_Run, address); });
+}
+
+void frm_Main::ShowProgress(qint32 progress, qint32 progressMax) {
+  if (pageState_ == PageState::Ready) return;
+  if (progress == progressMax) {
+    pageState_ = PageState::Ready;
+    txt_OutPut->setPlaceholderText(QStringLiteral("「作成」を押すと投票用の記法ができます"));
+    return;
+  }
+  // A failed load is told until a load succeeds: a page that the error
+  // leaves in view may go on loading things of its own.
+  if (pageState_ == PageState::Failed) return;
+  if (progressMax <= 0) {
+    txt_OutPut->setPlaceholderText(QStringLiteral("ページを読み込んでいます…"));
+    return;
+  }
+  const qint64 percent = std::clamp<qint64>(qint64(progress) * 100 / progressMax, 0, 100);
+  txt_OutPut->setPlaceholderText(QStringLiteral("ページを読み込んでいます… %1%").arg(percent));
+}
+
+void frm_Main::ShowFailure(const QString& why) {
+  // Once the page was ready it stays usable: the hint stays too.
+  if (pageState_ == PageState::Ready) return;
+  pageState_ = PageState::Failed;
+  txt_OutPut->setPlaceholderText(why);
 }
 
 void frm_Main::cmd_Run_Click() {

@@ -7,6 +7,7 @@
 #include <QWidget>
 
 #include "page/web_browser.h"
+#include "window/output_box.h"
 #include "window/unhandled_error.h"
 
 namespace quorvane {
@@ -28,7 +29,7 @@ class frm_Main : public QWidget {
   // Ctrl+A, with Ctrl alone held, selects the whole text of txt_OutPut.
   void txt_OutPut_KeyDown(qint16 keyCode, qint16 shift);
 
-  QPlainTextEdit* const txt_OutPut;
+  OutputBox* const txt_OutPut;
   WebBrowser* const web_Event;
   QPushButton* const cmd_Run;
 
@@ -36,7 +37,15 @@ class frm_Main : public QWidget {
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
+  // While the box is empty its placeholder says what the window waits for:
+  // the page as it loads, why its first load failed, or, once it is ready,
+  // that "作成" makes the markup. It leaves the controls and the handlers be.
+  void ShowProgress(qint32 progress, qint32 progressMax);
+  void ShowFailure(const QString& why);
+
   ErrorReport report_;
+  QString address_;
+  enum class PageState { Loading, Failed, Ready } pageState_ = PageState::Loading;
 };
 
 }  // namespace quorvane

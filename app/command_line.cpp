@@ -1,0 +1,174 @@
+#include "app/command_line.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <QUrl>
+#include <cerrno>
+#include <cmath>
+#include <cstring>
+
+namespace quorvane {
+namespace {
+
+constexpr double kLongestTimeout = 24 * 60 * 60;  // seconds; a timer's milliseconds fit in an int
+
+QByteArray CurrentDirectory() {
+  QByteArray directory(4096, '\0');
+  while (::getcwd(directory.data(), static_cast<std::size_t>(directory.size())) == nullptr) {
+    if (errno != ERANGE) return {};
+    directory.resize(directory.size() * 2);
+  }
+  return QByteArray(directory.constData());
+}
+
+// A file URL made from a path's bytes. A path that is not UTF-8 keeps every
+// byte percent-encoded, as text would lose the bytes that are not.
+QString FileUrl(const QByteArray& path) {
+  const QByteArray absolute = path.startsWith('/') ? path : CurrentDirectory() + '/' + path;
+  const QString text = QString::fromUtf8(absolute);
+  if (text.toUtf8() == absolute) return QUrl::fromLocalFile(text).toString();
+  return QString::fromLatin1("file://" + absolute.toPercentEncoding("/"));
+}
+
+QByteArray ErrorText(int error) { return QByteArray(std::strerror(error)); }
+
+}  // namespace
+
+QString PageAddress(const QByteArray& argument, QByteArray* problem) {
+  struct stat status {};
+  if (!argument.isEmpty() && ::stat(argument.constData(), &status) == 0) {
+    if (S_ISDIR(status.st_mode)) {
+      *problem = argument + " is a directory, not a page";
+      return {};
+    }
+    if (::access(argument.constData(), R_OK) != 0) {
+      *problem = "cannot read " + argument + ": " + ErrorText(errno);
+      return {};
+    }
+    return FileUrl(argument);
+  }
+  const int statError = errno;
+  if (!argument.isEmpty() && statError != ENOENT && statError != ENOTDIR) {
+    *problem = "cannot open " + argument + ": " + ErrorText(statError);
+    return {};
+  }
+
+  const QUrl url(QString::fromUtf8(argument), QUrl::StrictMode);
+  const QString scheme = url.isValid() ? url.scheme().toLower() : QString();
+  if (scheme == u"http" || scheme == u"https") {
+    if (!url.host().isEmpty()) return url.toString();
+    *problem = "no host in " + argument;
+    return {};
+  }
+  if (scheme == u"file" && url.isLocalFile()) return url.toString();
+  if (!scheme.isEmpty()) {
+    *problem = argument + " is not an http, https or file address";
+    return {};
+  }
+  *problem = "no such file: " + argument;
+  return {};
+}
+
+CommandLine ReadCommandLine(int argc, const char* const* argv, const QString& eventPage) {
+  CommandLine line;
+  bool print = false, help = false, version = false;
+  const char* url = nullptr;
+  const char* timeout = nullptr;
+  bool optionsEnd = false;
+  for (int i = 1; i < argc && line.problem.isEmpty(); ++i) {
+    const QByteArray argument(argv[i]);
+    // An option's value is the next argument, or what follows "=".
+    auto value = [&](const char* name, const char*& into) {
+      const QByteArray option(name);
+      if (argument == option) {
+        if (i + 1 < argc)
+          into = argv[++i];
+        else
+          line.problem = option + " needs a value";
+        return true;
+      }
+      if (argument.startsWith(option + '=')) {
+        into = argv[i] + option.size() + 1;
+        return true;
+      }
+      return false;
+    };
+    if (optionsEnd || argument == "-" || !argument.startsWith('-'))
+      line.problem = "unexpected argument: " + argument + " (a page is given with --url)";
+    else if (argument == "--")
+      optionsEnd = true;
+    else if (argument == "--print")
+      print = true;
+    else if (argument == "-h" || argument == "--help")
+      help = true;
+    else if (argument == "--version")
+      version = true;
+    else if (!value("--url", url) && !value("--timeout", timeout))
+      line.problem = "unknown option: " + argument;
+  }
+  if (!line.problem.isEmpty()) return line;
+  if (help) {
+    line.action = CommandLine::Action::Help;
+    return line;
+  }
+  if (version) {
+    line.action = CommandLine::Action::Version;
+    return line;
+  }
+
+  line.action = print ? CommandLine::Action::Print : CommandLine::Action::Window;
+  line.address = url ? PageAddress(url, &line.problem) : eventPage;
+  if (!line.problem.isEmpty()) return line;
+  if (timeout) {
+    if (!print) {
+      line.problem = "--timeout works only with --print";
+      return line;
+    }
+    bool ok = false;
+    line.timeoutSeconds = QByteArray(timeout).toDouble(&ok);
+    if (!ok || !std::isfinite(line.timeoutSeconds) || line.timeoutSeconds <= 0 ||
+        line.timeoutSeconds > kLongestTimeout)
+      line.problem = "--timeout takes a number of seconds above 0 and at most 86400, not " + QByteArray(timeout);
+  }
+  return line;
+}
+
+QByteArray HelpText(const QString& eventPage) {
+  return R"(Usage: quorvane [options]
+
+Opens the carnival event page in a window. Once the page has loaded, each
+press of the "作成" button turns its tables into the wiki markup of a guild
+poll, in the box above it, ready to copy.
+
+Options:
+  --url URL          load URL instead of the event page: an http, https or
+                     file URL, or the path of a file
+  --print            no window and no display: load the page off screen,
+                     write the markup to standard output (UTF-8, CR LF line
+                     breaks) and exit
+  --timeout SECONDS  with --print, how long to wait for the page: above 0
+                     and at most 86400 (default 60)
+  --version          print the version and exit
+  -h, --help         print this help and exit
+
+The event page: )" + eventPage.toUtf8() + R"(
+
+Exit status:
+  0  the markup was written, or the window was closed
+  1  the page's tables could not be read; for the window: no display could
+     be opened, or an error ended the program
+  2  a usage error
+  3  the page could not be loaded, or the process that renders it ended
+     before it was ready
+  4  the page was not ready within the timeout
+  5  standard output could not be written
+
+Examples:
+  quorvane
+  quorvane --print > poll.txt
+  quorvane --print --timeout 120 --url saved/carnival.html
+)";
+}
+
+}  // namespace quorvane

@@ -1,0 +1,30 @@
+// The tool's command line. The arguments are taken as the bytes they are, so
+// that the path of a file whose name is not UTF-8 still names that file.
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+namespace quorvane {
+
+struct CommandLine {
+  enum class Action { Window, Print, Help, Version };
+  Action action = Action::Window;
+  QString address;             // the page to load
+  double timeoutSeconds = 60;  // how long --print waits for it
+  QByteArray problem;          // a usage error, in words for the user; empty when none
+};
+
+// Reads argv[1] to argv[argc - 1]. `eventPage` is the address to load when
+// no --url is given.
+CommandLine ReadCommandLine(int argc, const char* const* argv, const QString& eventPage);
+
+// What --help prints, which a usage error prints too.
+QByteArray HelpText(const QString& eventPage);
+
+// The address of the page that a --url argument names: an http or https URL
+// with a host, a file URL, or the path of a file, made into a file URL from
+// the path's bytes. Empty, with `problem` saying why, when it names none.
+QString PageAddress(const QByteArray& argument, QByteArray* problem);
+
+}  // namespace quorvane

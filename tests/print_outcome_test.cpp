@@ -1,0 +1,127 @@
+// The outcomes of --print, with a fake browser control: what goes to standard
+// output and standard error, and the exit status.
+#include <QTest>
+#include <QTimer>
+#include <cstdio>
+
+#include "app/print_snippet.h"
+#include "document_builders.h"
+#include "expected_snippet.h"
+#include "fake_browser.h"
+
+using namespace quorvane;
+using namespace quorvane::testing;
+
+namespace {
+
+QByteArray ReadBack(std::FILE* file) {
+  std::fflush(file);
+  std::rewind(file);
+  QByteArray bytes;
+  char buffer[4096];
+  for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, file)) > 0;) bytes.append(buffer, qsizetype(n));
+  return bytes;
+}
+
+constexpr char kAddress[] = "http://127.0.0.1:9/event/";
+
+}  // namespace
+
+class PrintOutcomeTest : public QObject {
+  Q_OBJECT
+
+ private slots:
+  // What the control tells once the load has begun: "ready", "failed" or
+  // "ended" (the renderer's end); or nothing at all.
+  void outcomes_data() {
+    QTest::addColumn<QString>("told");
+    QTest::addColumn<bool>("withDocument");
+    QTest::addColumn<int>("status");
+    QTest::addColumn<QString>("said");  // on standard error; empty for nothing
+    QTest::newRow("ready") << "ready" << true << 0 << QString();
+    QTest::newRow("ready without a document") << "ready" << false << 1 << "quorvane: エラー 91: ";
+    QTest::newRow("failed load") << "failed" << true << 3
+                                 << QStringLiteral("quorvane: ページを読み込めませんでした (%1): HTTP 404").arg(kAddress);
+    QTest::newRow("renderer ended before ready")
+        << "ended" << true << 3
+        << QStringLiteral("quorvane: ページを読み込めませんでした (%1): ページを表示するプロセスが終了しました (crashed)")
+               .arg(kAddress);
+    QTest::newRow("nothing in time") << "" << true << 4
+                                     << QStringLiteral("quorvane: 0.2 秒待ってもページの読み込みが終わりませんでした: %1").arg(kAddress);
+  }
+  void outcomes() {
+    QFETCH(QString, told);
+    QFETCH(bool, withDocument);
+    QFETCH(int, status);
+    QFETCH(QString, said);
+    FakeBrowser browser;
+    if (withDocument)
+      browser.document = std::make_shared<MemoryDocument>(
+          std::vector<TableData>{Table({{u"お知らせ"}}), Table({{u"対象"}, {u"A", u"B"}, {u"C"}})});
+    browser.onNavigate = [&] {
+      QTimer::singleShot(0, &browser, [&] {
+        browser.Progress(30, 100);
+        if (told == u"ready") browser.Progress(100, 100);
+        if (told == u"failed") browser.Fail(QStringLiteral("HTTP 404"));
+        if (told == u"ended") browser.EndRenderer(QStringLiteral("crashed"));
+        if (told.isEmpty()) return;
+        browser.Progress(100, 100);  // after an outcome, nothing more counts
+        browser.Fail(QStringLiteral("later"));
+        browser.EndRenderer(QStringLiteral("killed"));
+      });
+    };
+    std::FILE* out = std::tmpfile();
+    std::FILE* err = std::tmpfile();
+    QCOMPARE(PrintPage(browser, QString::fromLatin1(kAddress), told.isEmpty() ? 0.2 : 60, out, err), status);
+    QCOMPARE(browser.addresses, QStringList{kAddress});
+    const QByteArray printed = ReadBack(out), complaint = ReadBack(err);
+    std::fclose(out);
+    std::fclose(err);
+    if (said.isEmpty()) {
+      QCOMPARE(printed, ExpectedSnippet(QStringLiteral("A B,C")).toUtf8());
+      QVERIFY2(complaint.isEmpty(), complaint);
+    } else {
+      QVERIFY(printed.isEmpty());
+      QVERIFY2(complaint.startsWith(said.toUtf8()) && complaint.count('\n') == 1 && complaint.endsWith('\n'),
+               complaint);
+    }
+  }
+
+  // Standard output that takes nothing: the snippet is lost, and that is told.
+  void aFailedWrite_data() {
+    QTest::addColumn<QString>("path");
+    QTest::addColumn<QString>("mode");
+    QTest::newRow("full") << "/dev/full" << "w";
+    QTest::newRow("open for reading only") << "/dev/null" << "r";
+  }
+  void aFailedWrite() {
+    QFETCH(QString, path);
+    QFETCH(QString, mode);
+    FakeBrowser browser;
+    browser.document = std::make_shared<MemoryDocument>(std::vector<TableData>{});
+    browser.onNavigate = [&] { QTimer::singleShot(0, &browser, [&] { browser.Progress(100, 100); }); };
+    std::FILE* out = std::fopen(qPrintable(path), qPrintable(mode));
+    QVERIFY(out);
+    std::FILE* err = std::tmpfile();
+    QCOMPARE(PrintPage(browser, QString::fromLatin1(kAddress), 60, out, err), 5);
+    const QByteArray complaint = ReadBack(err);
+    std::fclose(err);
+    std::fclose(out);
+    QVERIFY2(complaint.startsWith("quorvane: 記法を標準出力に書けませんでした: ") && complaint.count('\n') == 1,
+             complaint);
+  }
+
+  // An outcome told while the load is asked for still ends the run.
+  void anOutcomeDuringTheNavigateCall() {
+    FakeBrowser browser;
+    browser.onNavigate = [&] { browser.Fail(QStringLiteral("at once")); };
+    std::FILE* out = std::tmpfile();
+    std::FILE* err = std::tmpfile();
+    QCOMPARE(PrintPage(browser, QString::fromLatin1(kAddress), 60, out, err), 3);
+    std::fclose(out);
+    std::fclose(err);
+  }
+};
+
+QTEST_MAIN(PrintOutcomeTest)
+#include "print_outcome_test.moc"

@@ -1,0 +1,83 @@
+// What the empty box of the window says on the real browser engine, against
+// pages that the test serves itself on 127.0.0.1.
+#include <QSignalSpy>
+
+#include "engine_test_main.h"
+#include "http_test_server.h"
+#include "window_fixture.h"
+
+using namespace quorvane;
+using namespace quorvane::testing;
+
+namespace {
+
+constexpr int kLoadTimeoutMs = 30000;
+const QString kHint = QStringLiteral("「作成」を押すと投票用の記法ができます");
+
+}  // namespace
+
+class WindowStateTest : public QObject {
+  Q_OBJECT
+
+ private:
+  HttpTestServer server_;
+
+ private slots:
+  void initTestCase() {
+    server_.ServePage(QStringLiteral("event.html"));
+    // The page's head comes at once, its end not for a while: the window
+    // shows its progress meanwhile.
+    HttpTestServer::Reply slow{200, "text/html; charset=utf-8", HttpTestServer::Page("event.html")};
+    slow.delayMs = 1500;
+    server_.Serve("/slow.html", slow);
+  }
+
+  void aFailedFirstLoadIsToldWithItsReasonAndAddress_data() {
+    QTest::addColumn<QString>("address");
+    QTest::newRow("refused connection") << HttpTestServer::RefusingUrl();
+    QTest::newRow("HTTP 404") << server_.Url("/missing.html");
+  }
+  void aFailedFirstLoadIsToldWithItsReasonAndAddress() {
+    QFETCH(QString, address);
+    WindowFixture<WebEngineBrowser> f;
+    QSignalSpy failures(f.browser, &WebBrowser::LoadFailed);
+    f.window.Load(address);
+    f.window.show();
+    QCOMPARE(f.window.txt_OutPut->placeholderText(), QStringLiteral("ページを読み込んでいます…"));
+    QVERIFY(failures.wait(kLoadTimeoutMs));
+    const QString reason = failures.first().first().toString();
+    QVERIFY(!reason.isEmpty());
+    QCOMPARE(f.window.txt_OutPut->placeholderText(),
+             QStringLiteral("ページを読み込めませんでした: ") + reason + u'\n' + address);
+    QVERIFY(f.window.txt_OutPut->toPlainText().isEmpty());
+    QVERIFY(!f.window.cmd_Run->isEnabled());
+    QVERIFY(f.window.web_Event->isVisible());
+    QVERIFY(f.errors.empty());
+  }
+
+  void aSlowPageShowsItsProgressThenTheHint() {
+    WindowFixture<WebEngineBrowser> f;
+    QStringList placeholders;
+    QSignalSpy progress(f.browser, &WebBrowser::ProgressChange);
+    connect(f.browser, &WebBrowser::ProgressChange, this,
+            [&] { placeholders << f.window.txt_OutPut->placeholderText(); });
+    f.window.Load(server_.Url("/slow.html"));
+    f.window.show();
+    QTRY_VERIFY_WITH_TIMEOUT(f.window.cmd_Run->isEnabled(), kLoadTimeoutMs);
+    QCOMPARE(f.window.txt_OutPut->placeholderText(), kHint);
+    QVERIFY(f.window.web_Event->isHidden());
+
+    // Each notification before the ready one showed its own percentage.
+    QCOMPARE(placeholders.size(), progress.size());
+    QVERIFY(progress.size() >= 2);
+    for (qsizetype i = 0; i + 1 < progress.size(); ++i) {
+      const int percent = progress[i][0].toInt() * 100 / progress[i][1].toInt();
+      QCOMPARE(placeholders[i], QStringLiteral("ページを読み込んでいます… %1%").arg(percent));
+    }
+    QCOMPARE(placeholders.last(), kHint);
+  }
+};
+
+QUORVANE_ENGINE_TEST_MAIN(WindowStateTest)
+
+#include "window_state_test.moc"

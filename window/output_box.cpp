@@ -1,0 +1,118 @@
+#include "window/output_box.h"
+
+#include <QKeyEvent>
+#include <QMimeData>
+#include <QTextBlock>
+
+namespace quorvane {
+namespace {
+
+// Stands in origins_ for a line break made of "\r\n". Only line breaks are
+// looked up there, and none is ever made of U+0000.
+constexpr QChar kCrLf = QChar(0);
+
+// What the document holds at each of its positions, a line break as U+2029.
+QString DocumentCharacters(const QTextDocument& document, int from, int to) {
+  QTextCursor cursor(const_cast<QTextDocument*>(&document));
+  cursor.setPosition(from);
+  cursor.setPosition(to, QTextCursor::KeepAnchor);
+  return cursor.selectedText();
+}
+
+int DocumentLength(const QTextDocument& document) { return document.characterCount() - 1; }
+
+// One character for each position that `text` takes in the document, which
+// turns each of these into one line break as QTextCursor::insertText does.
+QString Origins(const QString& text) {
+  QString origins;
+  origins.reserve(text.size());
+  for (qsizetype i = 0; i < text.size(); ++i) {
+    if (text[i] == u'\r' && i + 1 < text.size() && text[i + 1] == u'\n') {
+      origins += kCrLf;
+      ++i;
+    } else {
+      origins += text[i];
+    }
+  }
+  return origins;
+}
+
+}  // namespace
+
+OutputBox::OutputBox(QWidget* parent) : QPlainTextEdit(parent) {
+  connect(document(), &QTextDocument::contentsChange, this, &OutputBox::OnContentsChange);
+}
+
+void OutputBox::setPlainText(const QString& text) {
+  replacing_ = true;
+  QPlainTextEdit::setPlainText(text);
+  replacing_ = false;
+  origins_ = Origins(text);
+  if (origins_.size() != DocumentLength(*document())) FollowDocument();
+}
+
+void OutputBox::setPlaceholderText(const QString& text) {
+  if (text == placeholderText()) return;
+  QPlainTextEdit::setPlaceholderText(text);
+  viewport()->update();
+}
+
+void OutputBox::OnContentsChange(int position, int removed, int added) {
+  if (replacing_) return;
+  // What the user typed, pasted, cut or undid: its line breaks are line feeds.
+  const int length = DocumentLength(*document());
+  const int before = static_cast<int>(origins_.size());
+  position = qBound(0, position, before);
+  removed = qBound(0, removed, before - position);
+  added = qBound(0, added, length - position);
+  if (before - removed + added != length) {
+    FollowDocument();  // a change that the counts do not describe
+    return;
+  }
+  QString inserted = DocumentCharacters(*document(), position, position + added);
+  inserted.replace(QChar::ParagraphSeparator, u'\n');
+  origins_.replace(position, removed, inserted);
+}
+
+void OutputBox::FollowDocument() {
+  origins_ = DocumentCharacters(*document(), 0, DocumentLength(*document()));
+  origins_.replace(QChar::ParagraphSeparator, u'\n');
+}
+
+QMimeData* OutputBox::createMimeDataFromSelection() const {
+  const QTextCursor selection = textCursor();
+  const QString characters = selection.selectedText();
+  const int start = selection.selectionStart();
+  if (origins_.size() != DocumentLength(*document()) || start + characters.size() > origins_.size())
+    return QPlainTextEdit::createMimeDataFromSelection();
+  QString text;
+  text.reserve(characters.size());
+  for (qsizetype i = 0; i < characters.size(); ++i) {
+    if (characters[i] != QChar::ParagraphSeparator) {
+      text += characters[i];
+    } else if (const QChar origin = origins_[start + i]; origin == kCrLf) {
+      text += QStringLiteral("\r\n");
+    } else {
+      text += origin;
+    }
+  }
+  auto* data = new QMimeData;
+  data->setText(text);
+  return data;
+}
+
+void OutputBox::keyPressEvent(QKeyEvent* event) {
+  // With Alt or Ctrl held a key is a command (copy, select all, a menu's
+  // letter), never text, though X11 gives Alt+A the text "a".
+  if (event->modifiers() & (Qt::AltModifier | Qt::ControlModifier) && !event->text().isEmpty()) {
+    QKeyEvent command(event->type(), event->key(), event->modifiers(), event->nativeScanCode(),
+                      event->nativeVirtualKey(), event->nativeModifiers(), QString(), event->isAutoRepeat(),
+                      event->count(), event->device());
+    QPlainTextEdit::keyPressEvent(&command);
+    event->setAccepted(command.isAccepted());
+    return;
+  }
+  QPlainTextEdit::keyPressEvent(event);
+}
+
+}  // namespace quorvane

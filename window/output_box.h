@@ -1,0 +1,43 @@
+// The output box: a plain text box whose copy, cut and drag carry its text
+// exactly as it was given, and in which a key held with Alt or Ctrl types
+// nothing.
+#pragma once
+
+#include <QPlainTextEdit>
+
+namespace quorvane {
+
+class OutputBox final : public QPlainTextEdit {
+ public:
+  explicit OutputBox(QWidget* parent = nullptr);
+
+  // Replaces the whole text, as QPlainTextEdit::setPlainText does, and keeps
+  // which characters made each of its line breaks.
+  void setPlainText(const QString& text);
+
+  // Sets the placeholder as QPlainTextEdit::setPlaceholderText does, and
+  // shows the new one at once: QPlainTextEdit repaints only when the
+  // placeholder comes or goes.
+  void setPlaceholderText(const QString& text);
+
+  // The selection as text/plain: every character as the box was given it.
+  // The document keeps a no-break space, a line separator and the like as
+  // they are, but turns "\r\n", "\r", "\n", U+2029 and the frame marks
+  // U+FDD0 and U+FDD1 alike into its own line breaks, and its copy would
+  // give a space for U+00A0 and "\n" for U+2028 and for each line break.
+  QMimeData* createMimeDataFromSelection() const override;
+
+ protected:
+  void keyPressEvent(QKeyEvent* event) override;
+
+ private:
+  void OnContentsChange(int position, int removed, int added);
+  void FollowDocument();
+
+  // One character for each position of the document: at a line break, what
+  // made it (kCrLf for "\r\n"); elsewhere the document's own character.
+  QString origins_;
+  bool replacing_ = false;
+};
+
+}  // namespace quorvane
