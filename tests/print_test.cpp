@@ -179,7 +179,7 @@ class PrintTest : public QObject {
   void aFileNameThatIsNotUtf8Opens() {
     QFETCH(QString, url);
     QTemporaryDir dir;
-    for (const QByteArray name : {QByteArray("ev\xE9nt \xE7\xA5\xAD.html"), QByteArray("\xE7\xA5\xAD.html")}) {
+    for (const QByteArray& name : {QByteArray("ev\xE9nt \xE7\xA5\xAD.html"), QByteArray("\xE7\xA5\xAD.html")}) {
       std::FILE* page = std::fopen(QFile::encodeName(dir.path()) + '/' + name, "wb");
       QVERIFY(page);
       const QByteArray html = HttpTestServer::Page(QStringLiteral("event.html"));
