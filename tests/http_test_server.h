@@ -23,6 +23,15 @@ class HttpTestServer final : public QObject {
 
   HttpTestServer();
 
+  // A page in UTF-8 that answers at once; one that never ends sends its body
+  // and keeps the connection open.
+  static Reply Html(QByteArray body, bool neverEnds = false) {
+    Reply reply;
+    reply.body = std::move(body);
+    reply.neverEnds = neverEnds;
+    return reply;
+  }
+
   void Serve(const QByteArray& path, Reply reply) { replies_[path] = std::move(reply); }
   // Serves a file of tests/pages under /<name>.
   void ServePage(const QString& name, QByteArray contentType = "text/html; charset=utf-8");

@@ -60,7 +60,7 @@ class PageReaderTest : public QObject {
     for (const char* page : {"event.html", "layout.html", "lone_surrogate.html"})
       server_.ServePage(QString::fromLatin1(page));
     server_.ServePage(QStringLiteral("event.xhtml"), "application/xhtml+xml");
-    server_.Serve("/endless.html", {.body = "<table><tr><td>対象", .neverEnds = true});
+    server_.Serve("/endless.html", HttpTestServer::Html("<table><tr><td>対象", true));
   }
 
   // A change made after the page was read; each fixture starts with a
@@ -118,7 +118,7 @@ class PageReaderTest : public QObject {
     QFETCH(QString, before);
     QFETCH(QString, after);
     const QByteArray path = "/change/" + QByteArray(QTest::currentDataTag()).toPercentEncoding();
-    server_.Serve(path, {.body = Page(body)});
+    server_.Serve(path, HttpTestServer::Html(Page(body)));
     Fixture f;
     f.Load(server_.Url(path));
     QTRY_VERIFY_WITH_TIMEOUT(f.Ready(), kLoadTimeoutMs);

@@ -59,7 +59,7 @@ class PrintPagesTest : public QObject {
     for (const char* page : {"event.html", "layout.html", "lone_surrogate.html"})
       server_.ServePage(QString::fromLatin1(page));
     server_.ServePage(QStringLiteral("event.xhtml"), "application/xhtml+xml");
-    server_.Serve("/endless.html", {.body = "<table><tr><td>対象", .neverEnds = true});
+    server_.Serve("/endless.html", HttpTestServer::Html("<table><tr><td>対象", true));
   }
 
   void printsWhatTheWindowShows_data() {
