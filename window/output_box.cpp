@@ -44,8 +44,17 @@ OutputBox::OutputBox(QWidget* parent) : QPlainTextEdit(parent) {
 }
 
 void OutputBox::setPlainText(const QString& text) {
+  // The box's own font, without the shaping that only looks nicer (kerning,
+  // Latin ligatures); a script that needs shaping to be read still gets it.
+  // A snippet of a million cells is one long line, laid out in a third less
+  // time.
+  QFont font = this->font();
+  font.setStyleStrategy(QFont::PreferNoShaping);
+  document()->setDefaultFont(font);
   replacing_ = true;
-  QPlainTextEdit::setPlainText(text);
+  // The document's own setPlainText lays a long line out once, the box's twice.
+  document()->setPlainText(text);
+  setTextCursor(QTextCursor(document()));
   replacing_ = false;
   origins_ = Origins(text);
   if (origins_.size() != DocumentLength(*document())) FollowDocument();

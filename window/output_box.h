@@ -11,8 +11,9 @@ class OutputBox final : public QPlainTextEdit {
  public:
   explicit OutputBox(QWidget* parent = nullptr);
 
-  // Replaces the whole text, as QPlainTextEdit::setPlainText does, and keeps
-  // which characters made each of its line breaks.
+  // Replaces the whole text, as QPlainTextEdit::setPlainText does (the cursor
+  // at the start, no undo), and keeps which characters made each of its line
+  // breaks.
   void setPlainText(const QString& text);
 
   // Sets the placeholder as QPlainTextEdit::setPlaceholderText does, and
