@@ -25,6 +25,7 @@
 #include "page/engine_process.h"
 #include "page/page_reader.h"
 #include "page/table_snapshot.h"
+#include "process_tree.h"
 #include "ratio_reporter.h"
 #include "table_texts_script.h"
 
@@ -60,26 +61,11 @@ void WritePages() {
 // process tree (PSS summed, MB) and the memory mappings of its largest process.
 std::map<std::string, std::pair<double, int>> peaks;
 
-// The processes of the tree below `root`, `root` included.
-QList<qint64> ProcessTree(qint64 root) {
-  QMultiHash<qint64, qint64> children;
-  for (const QString& entry : QDir(QStringLiteral("/proc")).entryList(QDir::Dirs)) {
-    QFile stat(QStringLiteral("/proc/%1/stat").arg(entry));
-    if (!stat.open(QIODevice::ReadOnly)) continue;
-    const QByteArray line = stat.readAll();
-    const QList<QByteArray> fields = line.mid(line.lastIndexOf(')') + 2).split(' ');  // after "pid (name) "
-    if (fields.size() > 1) children.insert(fields[1].toLongLong(), entry.toLongLong());
-  }
-  QList<qint64> tree{root};
-  for (qsizetype i = 0; i < tree.size(); ++i) tree += children.values(tree[i]);
-  return tree;
-}
-
 // The tree's PSS in MB, and the most mappings that one of its processes has.
 std::pair<double, int> TreeMemory(qint64 root) {
   double kb = 0;
   int maps = 0;
-  for (qint64 pid : ProcessTree(root)) {
+  for (qint64 pid : quorvane::testing::ProcessTree(root)) {
     QFile rollup(QStringLiteral("/proc/%1/smaps_rollup").arg(pid));
     if (rollup.open(QIODevice::ReadOnly))
       for (const QByteArray& line : rollup.readAll().split('\n'))
@@ -113,7 +99,7 @@ void RunProgram(benchmark::State& state, const std::string& key, const QString& 
 }
 
 void BM_TimeToReady_Print(benchmark::State& state, const char* page) {
-  RunProgram(state, std::string("print/") + page, QStringLiteral(QUORVANE_BINARY), {"--print", "--url", PageUrl(page)});
+  RunProgram(state, std::string("print/") + page, QStringLiteral(QUORVANE_BINARY), {"--print", "--timeout", "600", "--url", PageUrl(page)});
 }
 void BM_TimeToReady_Bare(benchmark::State& state, const char* page) {
   RunProgram(state, std::string("bare/") + page, QStringLiteral(BARE_PAGE_READER), {PageUrl(page)});

@@ -30,6 +30,7 @@
 #include "page/page_reader.h"
 #include "page/table_snapshot.h"
 #include "page/web_engine_browser.h"
+#include "process_tree.h"
 
 namespace {
 
@@ -115,25 +116,42 @@ int WorstDelay(const QString& url, int changes) {
   return worst;
 }
 
-// One whole read of the page, as the first read of a load, in ms (median of 3).
-int WholeReadMs(const QString& url) {
-  QWebEnginePage page;
+// Loads `url` into `page` and waits for the end.
+void Load(QWebEnginePage& page, const QString& url) {
   QEventLoop loaded;
   QObject::connect(&page, &QWebEnginePage::loadFinished, &loaded, &QEventLoop::quit);
   page.load(QUrl(url));
   loaded.exec();
+}
+
+QVariant RunScript(QWebEnginePage& page, const QString& script, quint32 world) {
+  QVariant result;
+  QEventLoop done;
+  page.runJavaScript(script, world, [&](const QVariant& value) {
+    result = value;
+    done.quit();
+  });
+  done.exec();
+  return result;
+}
+
+// The time of one read in ms, median of 3: of every table, as the first read
+// of a load, or (`changed`) of what one changed cell touched.
+int ReadMs(const QString& url, bool changed) {
+  QWebEnginePage page;
+  Load(page, url);
   TableSnapshot snapshot;
   std::vector<int> times;
-  for (std::uint64_t read = 1; read <= 3; ++read) {
+  for (std::uint64_t read = 1; read <= 4; ++read) {
+    if (changed)
+      RunScript(page, QStringLiteral("document.getElementById('stamp').textContent = 'x%1'").arg(read),
+                QWebEngineScript::MainWorld);
     QElapsedTimer clock;
     clock.start();
-    QEventLoop done;
-    page.runJavaScript(PageReader::ReadScript(0, read), QWebEngineScript::ApplicationWorld, [&](const QVariant& text) {
-      snapshot.Read(text.toString().toStdU16String(), read);
-      done.quit();
-    });
-    done.exec();
-    times.push_back(int(clock.elapsed()));
+    const QString text = RunScript(page, PageReader::ReadScript(changed ? snapshot.token() : 0, read),
+                                   QWebEngineScript::ApplicationWorld).toString();
+    snapshot.Read(text.toStdU16String(), read);
+    if (read > 1 || !changed) times.push_back(int(clock.elapsed()));  // the first read of `changed` reads all
   }
   std::sort(times.begin(), times.end());
   return times[1];
@@ -145,55 +163,15 @@ void Wait(int ms) {
   loop.exec();
 }
 
-// One read after one cell changed, in ms, and the length of what it wrote.
-QString ChangedReadMs(const QString& url) {
-  QWebEnginePage page;
-  QEventLoop loaded;
-  QObject::connect(&page, &QWebEnginePage::loadFinished, &loaded, &QEventLoop::quit);
-  page.load(QUrl(url));
-  loaded.exec();
-  auto run = [&](const QString& script, quint32 world) {
-    QVariant result;
-    QEventLoop done;
-    page.runJavaScript(script, world, [&](const QVariant& value) {
-      result = value;
-      done.quit();
-    });
-    done.exec();
-    return result;
-  };
-  TableSnapshot snapshot;
-  snapshot.Read(run(PageReader::ReadScript(0, 1), QWebEngineScript::ApplicationWorld).toString().toStdU16String(), 1);
-  QString out;
-  for (std::uint64_t read = 2; read < 6; ++read) {
-    run(QStringLiteral("document.getElementById('stamp').textContent = 'x%1'").arg(read), QWebEngineScript::MainWorld);
-    QElapsedTimer clock;
-    clock.start();
-    const QString text = run(PageReader::ReadScript(read - 1, read), QWebEngineScript::ApplicationWorld).toString();
-    snapshot.Read(text.toStdU16String(), read);
-    out += QStringLiteral("%1 ms (%2 chars) ").arg(clock.elapsed()).arg(text.size());
-  }
-  return out;
-}
-
 // Processor ticks of this process and every process below it.
 qint64 TreeTicks() {
-  QMultiHash<qint64, qint64> children;
-  QHash<qint64, qint64> ticks;
-  for (const QString& entry : QDir(QStringLiteral("/proc")).entryList(QDir::Dirs)) {
-    QFile stat(QStringLiteral("/proc/%1/stat").arg(entry));
+  qint64 sum = 0;
+  for (qint64 pid : testing::ProcessTree(::getpid())) {
+    QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
     if (!stat.open(QIODevice::ReadOnly)) continue;
     const QByteArray line = stat.readAll();
     const QList<QByteArray> fields = line.mid(line.lastIndexOf(')') + 2).split(' ');  // from field 3, "state"
-    if (fields.size() < 13) continue;
-    children.insert(fields[1].toLongLong(), entry.toLongLong());
-    ticks[entry.toLongLong()] = fields[11].toLongLong() + fields[12].toLongLong();  // utime + stime
-  }
-  qint64 sum = 0;
-  for (QList<qint64> next{qint64(::getpid())}; !next.isEmpty();) {
-    const qint64 pid = next.takeFirst();
-    sum += ticks.value(pid);
-    next += children.values(pid);
+    if (fields.size() > 12) sum += fields[11].toLongLong() + fields[12].toLongLong();  // utime + stime
   }
   return sum;
 }
@@ -239,10 +217,9 @@ int main(int argc, char** argv) {
   QApplication app(argc, argv);
   const QStringList arguments = app.arguments().mid(1);
 
-  // One measurement, in a process of its own: delay URL CHANGES | read URL | cpu URL tool|bare
+  // One measurement, in a process of its own: delay URL CHANGES | read URL whole|changed | cpu URL tool|bare
   if (arguments.value(0) == u"delay") return std::printf("%d\n", WorstDelay(arguments[1], arguments[2].toInt())), 0;
-  if (arguments.value(0) == u"changed") return std::printf("%s\n", qPrintable(ChangedReadMs(arguments[1]))), 0;
-  if (arguments.value(0) == u"read") return std::printf("%d\n", WholeReadMs(arguments[1])), 0;
+  if (arguments.value(0) == u"read") return std::printf("%d\n", ReadMs(arguments[1], arguments.value(2) == u"changed")), 0;
   if (arguments.value(0) == u"cpu") return std::printf("%.1f\n", CpuPercent(arguments[1], arguments[2] == u"bare")), 0;
 
   QTemporaryDir dir;
@@ -250,9 +227,10 @@ int main(int argc, char** argv) {
   const QString eventPage = WritePage(dir.path(), "event.html", GeneratedPage(4, StampingScript(400)));
   std::printf("  event page (20 changes):     %s ms  (goal < 250)\n", qPrintable(Measure({"delay", eventPage, "20"})));
   const QString big = WritePage(dir.path(), "cells100k.html", GeneratedPage(20000, StampingScript(2500)));
-  const QString read = Measure({"read", big});
+  const QString read = Measure({"read", big, "whole"});
   std::printf("  100,000 cells (10 changes):  %s ms  (goal < one whole read, %s ms, + 250)\n",
               qPrintable(Measure({"delay", big, "10"})), qPrintable(read));
+  std::printf("  one read after one cell changed, 100,000 cells: %s ms\n", qPrintable(Measure({"read", big, "changed"})));
 
   std::printf("\nprocessor, percent of one core over 10 s, one cell changing once a second:\n");
   std::printf("  %8s  %8s  %8s\n", "rows", "tool", "bare view");

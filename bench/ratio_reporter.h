@@ -30,7 +30,7 @@ class RatioReporter : public benchmark::ConsoleReporter {
     if (x == seconds_.end() || y == seconds_.end()) return;
     const double ratio = x->second / y->second;
     std::printf("%-52s %7.2f", what.c_str(), ratio);
-    if (target > 0) std::printf("  (target <= %.1f: %s)", target, ratio <= target ? "met" : "MISSED");
+    if (target > 0) std::printf("  (target <= %.2f: %s)", target, ratio <= target ? "met" : "MISSED");
     std::printf("\n");
   }
 

@@ -33,17 +33,8 @@ class PageReaderTest : public QObject {
   Q_OBJECT
 
  private:
-  struct Fixture : WindowFixture<WebEngineBrowser> {
+  struct Fixture : ShownWindowFixture<WebEngineBrowser> {
     QWebEnginePage& page() const { return *browser->findChild<QWebEnginePage*>(); }
-    void Load(const QString& address) {
-      window.Load(address);
-      window.show();
-    }
-    bool Ready() const { return window.cmd_Run->isEnabled() && window.web_Event->isHidden(); }
-    QString Run() {
-      QTest::mouseClick(window.cmd_Run, Qt::LeftButton);
-      return window.txt_OutPut->toPlainText();
-    }
     void RunInPage(const QString& script, quint32 world = QWebEngineScript::MainWorld) {
       bool done = false;
       page().runJavaScript(script, world, [&](const QVariant&) { done = true; });

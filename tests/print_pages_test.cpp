@@ -14,6 +14,7 @@
 
 #include "expected_snippet.h"
 #include "http_test_server.h"
+#include "process_tree.h"
 #include "tool_process.h"
 
 using namespace quorvane::testing;
@@ -23,14 +24,7 @@ namespace {
 // The renderers below `root`: the processes that the engine's zygotes, its
 // children, have forked.
 QList<qint64> Renderers(qint64 root) {
-  QMultiHash<qint64, qint64> children;
-  for (const QString& entry : QDir(QStringLiteral("/proc")).entryList(QDir::Dirs)) {
-    QFile stat(QStringLiteral("/proc/%1/stat").arg(entry));
-    if (!stat.open(QIODevice::ReadOnly)) continue;
-    const QByteArray line = stat.readAll();
-    const QList<QByteArray> fields = line.mid(line.lastIndexOf(')') + 2).split(' ');  // after "pid (name) "
-    if (fields.size() > 1) children.insert(fields[1].toLongLong(), entry.toLongLong());
-  }
+  const QMultiHash<qint64, qint64> children = ChildrenByParent();
   QList<qint64> found;
   for (qint64 zygote : children.values(root)) found += children.values(zygote);
   return found;

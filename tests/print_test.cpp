@@ -28,15 +28,7 @@ ToolOutcome RunScript(const QString& script, const QProcessEnvironment& environm
   tool.setProcessEnvironment(environment);
   tool.setWorkingDirectory(directory);
   tool.start(QStringLiteral("bash"), {QStringLiteral("-c"), script, QStringLiteral(QUORVANE_BINARY)});
-  QSignalSpy finished(&tool, &QProcess::finished);
-  if (!finished.wait(kToolTimeoutMs)) {
-    qWarning("quorvane did not end");
-    tool.kill();
-    tool.waitForFinished();
-    return {-1, tool.readAllStandardOutput(), tool.readAllStandardError()};
-  }
-  return {tool.exitStatus() == QProcess::NormalExit ? tool.exitCode() : -1, tool.readAllStandardOutput(),
-          tool.readAllStandardError()};
+  return Outcome(tool, kToolTimeoutMs);
 }
 
 // A display number that no X server on this machine has taken.

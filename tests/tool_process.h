@@ -12,11 +12,8 @@ struct ToolOutcome {
   QByteArray out, err;
 };
 
-inline ToolOutcome RunTool(const QStringList& arguments, int timeoutMs = 180000,
-                           const QProcessEnvironment& environment = QProcessEnvironment::systemEnvironment()) {
-  QProcess tool;
-  tool.setProcessEnvironment(environment);
-  tool.start(QStringLiteral(QUORVANE_BINARY), arguments);
+// Waits for `tool`, started, to end; kills it after `timeoutMs`.
+inline ToolOutcome Outcome(QProcess& tool, int timeoutMs) {
   QSignalSpy finished(&tool, &QProcess::finished);
   if (!finished.wait(timeoutMs)) {
     qWarning("quorvane did not end");
@@ -26,6 +23,14 @@ inline ToolOutcome RunTool(const QStringList& arguments, int timeoutMs = 180000,
   }
   return {tool.exitStatus() == QProcess::NormalExit ? tool.exitCode() : -1, tool.readAllStandardOutput(),
           tool.readAllStandardError()};
+}
+
+inline ToolOutcome RunTool(const QStringList& arguments, int timeoutMs = 180000,
+                           const QProcessEnvironment& environment = QProcessEnvironment::systemEnvironment()) {
+  QProcess tool;
+  tool.setProcessEnvironment(environment);
+  tool.start(QStringLiteral(QUORVANE_BINARY), arguments);
+  return Outcome(tool, timeoutMs);
 }
 
 }  // namespace quorvane::testing

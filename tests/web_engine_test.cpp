@@ -20,17 +20,7 @@ class WebEngineTest : public QObject {
   Q_OBJECT
 
  private:
-  struct Fixture : WindowFixture<WebEngineBrowser> {
-    void Load(const QString& address) {
-      window.Load(address);
-      window.show();
-    }
-    bool Ready() const { return window.cmd_Run->isEnabled() && window.web_Event->isHidden(); }
-    QString Run() {
-      QTest::mouseClick(window.cmd_Run, Qt::LeftButton);
-      return window.txt_OutPut->toPlainText();
-    }
-  };
+  using Fixture = ShownWindowFixture<WebEngineBrowser>;
 
   HttpTestServer server_;
 

@@ -2,6 +2,7 @@
 // report that records instead of ending the test.
 #pragma once
 
+#include <QTest>
 #include <vector>
 
 #include "window/frm_main.h"
@@ -13,6 +14,21 @@ struct WindowFixture {
   Browser* browser = new Browser;  // owned by the window
   std::vector<Error> errors;
   frm_Main window{browser, [this](const Error& error) { errors.push_back(error); }};
+};
+
+// The window as a user meets it: loaded and shown, then pressed.
+template <class Browser>
+struct ShownWindowFixture : WindowFixture<Browser> {
+  void Load(const QString& address) {
+    this->window.Load(address);
+    this->window.show();
+  }
+  bool Ready() const { return this->window.cmd_Run->isEnabled() && this->window.web_Event->isHidden(); }
+  // A press of "作成": what the box then holds.
+  QString Run() {
+    QTest::mouseClick(this->window.cmd_Run, Qt::LeftButton);
+    return this->window.txt_OutPut->toPlainText();
+  }
 };
 
 }  // namespace quorvane::testing

@@ -1,0 +1,33 @@
+// The processes of a process tree, found through /proc: for tests and
+// benchmarks that look at the engine's processes below a program.
+#pragma once
+
+#include <QDir>
+#include <QFile>
+#include <QList>
+#include <QMultiHash>
+
+namespace quorvane::testing {
+
+// Every running process's children, by parent.
+inline QMultiHash<qint64, qint64> ChildrenByParent() {
+  QMultiHash<qint64, qint64> children;
+  for (const QString& entry : QDir(QStringLiteral("/proc")).entryList(QDir::Dirs)) {
+    QFile stat(QStringLiteral("/proc/%1/stat").arg(entry));
+    if (!stat.open(QIODevice::ReadOnly)) continue;
+    const QByteArray line = stat.readAll();
+    const QList<QByteArray> fields = line.mid(line.lastIndexOf(')') + 2).split(' ');  // after "pid (name) "
+    if (fields.size() > 1) children.insert(fields[1].toLongLong(), entry.toLongLong());
+  }
+  return children;
+}
+
+// `root` and every process below it.
+inline QList<qint64> ProcessTree(qint64 root) {
+  const QMultiHash<qint64, qint64> children = ChildrenByParent();
+  QList<qint64> tree{root};
+  for (qsizetype i = 0; i < tree.size(); ++i) tree += children.values(tree[i]);
+  return tree;
+}
+
+}  // namespace quorvane::testing
