@@ -111,22 +111,22 @@ void PageReader::OnLoadingChanged(const QWebEngineLoadingInfo& info) {
       later_.stop();
       return;
     case QWebEngineLoadingInfo::LoadSucceededStatus:
-      loaded_ = readyPending_ = true;
+      loaded_ = readyPending_ = showsRead_ = true;
       snapshot_.Clear();  // another document: its reader starts afresh
       Read();
       return;
     case QWebEngineLoadingInfo::LoadStoppedStatus:
       // Cut short, as when a link turns into a download: the page shown is
-      // still the one last read, if any.
+      // still the one it showed, read on if that was one that loaded.
       readyPending_ = false;
-      loaded_ = bool(document_);
+      loaded_ = showsRead_;
       if (loaded_) OnChanged();
       emit LoadFailed(FailureReason(info));
       return;
     case QWebEngineLoadingInfo::LoadFailedStatus:
       // The control shows an error page now, which is not read; the page
       // read before stays the document.
-      loaded_ = readyPending_ = false;
+      loaded_ = readyPending_ = showsRead_ = false;
       emit LoadFailed(FailureReason(info));
       return;
   }
@@ -135,7 +135,7 @@ void PageReader::OnLoadingChanged(const QWebEngineLoadingInfo& info) {
 void PageReader::OnRendererEnded(QWebEnginePage::RenderProcessTerminationStatus status, int exitCode) {
   // Nothing is left to read; a read under way never answers.
   ++load_;
-  loaded_ = readyPending_ = reading_ = again_ = false;
+  loaded_ = readyPending_ = reading_ = again_ = showsRead_ = false;
   rendererEnded_ = true;
   later_.stop();
   emit RendererEnded(HowItEnded(status, exitCode));

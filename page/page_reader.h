@@ -61,6 +61,7 @@ class PageReader final : public QObject {
   std::uint64_t load_ = 0;      // counts main-frame documents; tells stale reads apart
   std::uint64_t lastRead_ = 0;  // names each read
   bool loaded_ = false;         // the current document is a load that succeeded
+  bool showsRead_ = false;      // the page shown is one that loaded, whatever load runs now
   bool readyPending_ = false;   // its Ready waits for its first read
   bool reading_ = false;        // a read of document load_ runs
   bool again_ = false;          // the page changed while it ran

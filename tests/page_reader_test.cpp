@@ -52,6 +52,11 @@ class PageReaderTest : public QObject {
       server_.ServePage(QString::fromLatin1(page));
     server_.ServePage(QStringLiteral("event.xhtml"), "application/xhtml+xml");
     server_.Serve("/endless.html", HttpTestServer::Html("<table><tr><td>対象", true));
+    HttpTestServer::Reply download;
+    download.contentType = "application/octet-stream";
+    download.body = QByteArray(4096, 'x');
+    download.headers = "Content-Disposition: attachment; filename=file.bin\r\n";
+    server_.Serve("/file.bin", download);
   }
 
   // A change made after the page was read; each fixture starts with a
@@ -188,6 +193,11 @@ class PageReaderTest : public QObject {
     QTRY_VERIFY_WITH_TIMEOUT(f.Ready(), kLoadTimeoutMs);
     f.RunInPage(QStringLiteral("location.href = '%1'").arg(address));
     QVERIFY(failures.wait(kLoadTimeoutMs));
+    QCOMPARE(f.Run(), Snippet(kEventChoices));
+    // A load cut short on the error page, by a download, reads nothing of it.
+    f.browser->Navigate(server_.Url("/file.bin"));
+    QVERIFY(failures.wait(kLoadTimeoutMs));
+    QTest::qWait(500);
     QCOMPARE(f.Run(), Snippet(kEventChoices));
     QVERIFY(f.errors.empty());
   }
