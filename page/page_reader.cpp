@@ -145,12 +145,13 @@ void PageReader::OnChanged() {
   if (!loaded_) return;
   if (reading_) {
     again_ = true;
-  } else if (const std::chrono::milliseconds since{sinceRead_.isValid() ? sinceRead_.elapsed() : kReadInterval.count()};
-             since < kReadInterval) {
-    if (!later_.isActive()) later_.start(kReadInterval - since);
-  } else {
-    Read();
+    return;
   }
+  const std::chrono::milliseconds since{sinceRead_.isValid() ? sinceRead_.elapsed() : kReadInterval.count()};
+  if (since >= kReadInterval)
+    Read();
+  else if (!later_.isActive())
+    later_.start(kReadInterval - since);
 }
 
 void PageReader::Read() {

@@ -112,11 +112,10 @@ class HostilePagesTest : public QObject {
     for (const char* page : {"throwing.html", "tampering.html", "rebuilding.html", "popups.html", "download.html",
                              "event.html"})
       server_.ServePage(QString::fromLatin1(page));
-    server_.Serve("/file.bin", {200, "application/octet-stream", QByteArray(4096, 'x'),
-                                "Content-Disposition: attachment; filename=file.bin\r\n"});
+    server_.Serve("/file.bin", HttpTestServer::Download());
     server_.Serve("/nested.html", {200, "text/html", NestedPage(), {}});
     server_.Serve("/million.html", {200, "text/html", MillionCellPage(), {}});
-    server_.Serve("/endless.html", {200, "text/html; charset=utf-8", "<table><tr><td>対象", {}, 0, true});
+    server_.Serve("/endless.html", HttpTestServer::Endless());
 
     for (const char* path : {"/throwing.html", "/tampering.html", "/rebuilding.html", "/popups.html",
                              "/download.html", "/nested.html"})

@@ -31,6 +31,16 @@ class HttpTestServer final : public QObject {
     reply.neverEnds = neverEnds;
     return reply;
   }
+  // A page whose load never ends: a table begun, and no more.
+  static Reply Endless() { return Html("<table><tr><td>対象", true); }
+  // A file that the browser takes for a download, file.bin.
+  static Reply Download() {
+    Reply reply;
+    reply.contentType = "application/octet-stream";
+    reply.body = QByteArray(4096, 'x');
+    reply.headers = "Content-Disposition: attachment; filename=file.bin\r\n";
+    return reply;
+  }
 
   void Serve(const QByteArray& path, Reply reply) { replies_[path] = std::move(reply); }
   // Serves a file of tests/pages under /<name>.

@@ -51,12 +51,8 @@ class PageReaderTest : public QObject {
     for (const char* page : {"event.html", "layout.html", "lone_surrogate.html"})
       server_.ServePage(QString::fromLatin1(page));
     server_.ServePage(QStringLiteral("event.xhtml"), "application/xhtml+xml");
-    server_.Serve("/endless.html", HttpTestServer::Html("<table><tr><td>対象", true));
-    HttpTestServer::Reply download;
-    download.contentType = "application/octet-stream";
-    download.body = QByteArray(4096, 'x');
-    download.headers = "Content-Disposition: attachment; filename=file.bin\r\n";
-    server_.Serve("/file.bin", download);
+    server_.Serve("/endless.html", HttpTestServer::Endless());
+    server_.Serve("/file.bin", HttpTestServer::Download());
   }
 
   // A change made after the page was read; each fixture starts with a

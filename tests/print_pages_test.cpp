@@ -53,7 +53,7 @@ class PrintPagesTest : public QObject {
     for (const char* page : {"event.html", "layout.html", "lone_surrogate.html"})
       server_.ServePage(QString::fromLatin1(page));
     server_.ServePage(QStringLiteral("event.xhtml"), "application/xhtml+xml");
-    server_.Serve("/endless.html", HttpTestServer::Html("<table><tr><td>対象", true));
+    server_.Serve("/endless.html", HttpTestServer::Endless());
   }
 
   void printsWhatTheWindowShows_data() {

@@ -73,7 +73,7 @@ class PrintTest : public QObject {
   void initTestCase() {
     server_.ServePage(QStringLiteral("event.html"));
     server_.ServePage(QStringLiteral("event_sjis.html"), "text/html");
-    server_.Serve("/endless.html", {200, "text/html; charset=utf-8", "<table><tr><td>対象", {}, 0, true});
+    server_.Serve("/endless.html", HttpTestServer::Endless());
   }
 
   void printsTheSnippetExactly_data() {

@@ -30,8 +30,7 @@ class WebEngineTest : public QObject {
                              "moving.html", "download.html"})
       server_.ServePage(QString::fromLatin1(page));
     server_.ServePage(QStringLiteral("event_sjis.html"), "text/html");  // the page names its own charset
-    server_.Serve("/file.bin", {200, "application/octet-stream", QByteArray(4096, 'x'),
-                                "Content-Disposition: attachment; filename=file.bin\r\n"});
+    server_.Serve("/file.bin", HttpTestServer::Download());
     server_.Serve("/old", {302, "text/html", {}, "Location: /event.html\r\n"});
     server_.Serve("/slow.html", {.status = 200,
                                  .contentType = "text/html; charset=utf-8",

@@ -39,10 +39,9 @@ class WindowStateTest : public QObject {
   }
   void aFailedFirstLoadIsToldWithItsReasonAndAddress() {
     QFETCH(QString, address);
-    WindowFixture<WebEngineBrowser> f;
+    ShownWindowFixture<WebEngineBrowser> f;
     QSignalSpy failures(f.browser, &WebBrowser::LoadFailed);
-    f.window.Load(address);
-    f.window.show();
+    f.Load(address);
     QCOMPARE(f.window.txt_OutPut->placeholderText(), QStringLiteral("ページを読み込んでいます…"));
     QVERIFY(failures.wait(kLoadTimeoutMs));
     const QString reason = failures.first().first().toString();
@@ -56,13 +55,12 @@ class WindowStateTest : public QObject {
   }
 
   void aSlowPageShowsItsProgressThenTheHint() {
-    WindowFixture<WebEngineBrowser> f;
+    ShownWindowFixture<WebEngineBrowser> f;
     QStringList placeholders;
     QSignalSpy progress(f.browser, &WebBrowser::ProgressChange);
     connect(f.browser, &WebBrowser::ProgressChange, this,
             [&] { placeholders << f.window.txt_OutPut->placeholderText(); });
-    f.window.Load(server_.Url("/slow.html"));
-    f.window.show();
+    f.Load(server_.Url("/slow.html"));
     QTRY_VERIFY_WITH_TIMEOUT(f.window.cmd_Run->isEnabled(), kLoadTimeoutMs);
     QCOMPARE(f.window.txt_OutPut->placeholderText(), kHint);
     QVERIFY(f.window.web_Event->isHidden());

@@ -17,6 +17,9 @@ QString ToBoxText(const std::u16string& snippet) {
   return QString::fromStdU16String(snippet).replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
 }
 
+// The box's placeholder while the page loads, before any percentage is known.
+QString Loading() { return QStringLiteral("ページを読み込んでいます…"); }
+
 }  // namespace
 
 frm_Main::frm_Main(WebBrowser* browser, ErrorReport report)
@@ -65,7 +68,7 @@ frm_Main::frm_Main(WebBrowser* browser, ErrorReport report)
 void frm_Main::Load(const QString& address) {
   address_ = address;
   pageState_ = PageState::Loading;
-  txt_OutPut->setPlaceholderText(QStringLiteral("ページを読み込んでいます…"));
+  txt_OutPut->setPlaceholderText(Loading());
   RunHandler(report_, [&] { Form_Load(*web_Event, *cmd_Run, address); });
 }
 
@@ -80,11 +83,11 @@ void frm_Main::ShowProgress(qint32 progress, qint32 progressMax) {
   // leaves in view may go on loading things of its own.
   if (pageState_ == PageState::Failed) return;
   if (progressMax <= 0) {
-    txt_OutPut->setPlaceholderText(QStringLiteral("ページを読み込んでいます…"));
+    txt_OutPut->setPlaceholderText(Loading());
     return;
   }
   const qint64 percent = std::clamp<qint64>(qint64(progress) * 100 / progressMax, 0, 100);
-  txt_OutPut->setPlaceholderText(QStringLiteral("ページを読み込んでいます… %1%").arg(percent));
+  txt_OutPut->setPlaceholderText((Loading() + QStringLiteral(" %1%")).arg(percent));
 }
 
 void frm_Main::ShowFailure(const QString& why) {
