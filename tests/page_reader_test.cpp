@@ -187,12 +187,13 @@ class PageReaderTest : public QObject {
     QSignalSpy failures(f.browser, &WebBrowser::LoadFailed);
     f.Load(server_.Url("/event.html"));
     QTRY_VERIFY_WITH_TIMEOUT(f.Ready(), kLoadTimeoutMs);
+    // The failure can come before the answer of the script that navigates.
     f.RunInPage(QStringLiteral("location.href = '%1'").arg(address));
-    QVERIFY(failures.wait(kLoadTimeoutMs));
+    QTRY_COMPARE_WITH_TIMEOUT(failures.count(), 1, kLoadTimeoutMs);
     QCOMPARE(f.Run(), Snippet(kEventChoices));
     // A load cut short on the error page, by a download, reads nothing of it.
     f.browser->Navigate(server_.Url("/file.bin"));
-    QVERIFY(failures.wait(kLoadTimeoutMs));
+    QTRY_COMPARE_WITH_TIMEOUT(failures.count(), 2, kLoadTimeoutMs);
     QTest::qWait(500);
     QCOMPARE(f.Run(), Snippet(kEventChoices));
     QVERIFY(f.errors.empty());

@@ -100,7 +100,8 @@ class WebEngineTest : public QObject {
     QSignalSpy cut(f.browser, &WebBrowser::LoadFailed);
     f.Load(server_.Url("/download.html"));
     QTRY_VERIFY_WITH_TIMEOUT(f.Ready(), kLoadTimeoutMs);
-    QVERIFY(cut.wait(kLoadTimeoutMs));  // its navigation to file.bin became a download
+    // Its navigation to file.bin became a download, perhaps before it was ready.
+    QTRY_VERIFY_WITH_TIMEOUT(!cut.isEmpty(), kLoadTimeoutMs);
     QCOMPARE(f.Run(), ExpectedSnippet(QStringLiteral("保存"), QStringLiteral("\n")));
     QVERIFY(f.errors.empty());
     QVERIFY(f.Ready());
