@@ -5,6 +5,7 @@
 #include <utility>
 
 #include <QFile>
+#include <QPointer>
 #include <QWebChannel>
 #include <QWebEngineLoadingInfo>
 #include <QWebEngineScript>
@@ -161,8 +162,12 @@ void PageReader::Read() {
   sinceRead_.start();
   const std::uint64_t load = load_;
   const std::uint64_t next = ++lastRead_;
+  // A page deleted with the read under way answers it with nothing, after
+  // its reader may have gone.
   page_->runJavaScript(ReadScript(snapshot_.token(), next), kWorld,
-                       [this, load, next](const QVariant& result) { OnRead(load, next, result); });
+                       [reader = QPointer(this), load, next](const QVariant& result) {
+                         if (reader) reader->OnRead(load, next, result);
+                       });
 }
 
 void PageReader::OnRead(std::uint64_t load, std::uint64_t next, const QVariant& result) {

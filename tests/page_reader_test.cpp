@@ -4,6 +4,7 @@
 // the renderer ends, and reads XHTML. Pages are served on 127.0.0.1.
 #include <signal.h>
 
+#include <QRegularExpression>
 #include <QSignalSpy>
 #include <QWebEnginePage>
 #include <QWebEngineScript>
@@ -53,6 +54,9 @@ class PageReaderTest : public QObject {
     server_.ServePage(QStringLiteral("event.xhtml"), "application/xhtml+xml");
     server_.Serve("/endless.html", HttpTestServer::Endless());
     server_.Serve("/file.bin", HttpTestServer::Download());
+    QByteArray rows;
+    for (int i = 0; i < 20000; ++i) rows += "<tr><td>対象</td><td>" + QByteArray::number(i) + "</td></tr>";
+    server_.Serve("/large.html", HttpTestServer::Html(Page("<table>" + rows + "</table>")));
   }
 
   // A change made after the page was read; each fixture starts with a
@@ -230,6 +234,23 @@ class PageReaderTest : public QObject {
     QVERIFY(ended.wait(kLoadTimeoutMs));
     QCOMPARE(f.Run(), Snippet(kEventChoices));
     QVERIFY(f.errors.empty());
+  }
+
+  // Deleting the page answers a read under way with nothing; the control
+  // that asked is gone by then and must not hear of it.
+  void aControlDeletedDuringAReadGoesQuietly() {
+    QTest::failOnWarning(QRegularExpression(QStringLiteral("could not be read")));
+    for (int i = 0; i < 2; ++i) {
+      auto* browser = new WebEngineBrowser;
+      bool loaded = false;
+      connect(browser->findChild<QWebEnginePage*>(), &QWebEnginePage::loadFinished, this,
+              [&](bool ok) { loaded = ok; });
+      browser->Navigate(server_.Url("/large.html"));
+      QTRY_VERIFY_WITH_TIMEOUT(loaded, kLoadTimeoutMs);
+      QVERIFY(!browser->Document());  // its first read runs
+      delete browser;
+      QTest::qWait(100);
+    }
   }
 
   void xhtmlTablesAreFound() {
