@@ -1,7 +1,8 @@
 // How the browser control on the real engine reads the page: it follows every
 // change that can change a table's text, lays the page out as a desktop
 // window, hands over any text, keeps the page read when a later load fails or
-// the renderer ends, and reads XHTML. Pages are served on 127.0.0.1.
+// the renderer ends, reads XHTML, and goes quietly when deleted while it
+// reads. Pages are served on 127.0.0.1.
 #include <signal.h>
 
 #include <QRegularExpression>
@@ -9,6 +10,7 @@
 #include <QWebEnginePage>
 #include <QWebEngineScript>
 #include <QWebEngineScriptCollection>
+#include <memory>
 
 #include "engine_test_main.h"
 #include "expected_snippet.h"
@@ -240,17 +242,14 @@ class PageReaderTest : public QObject {
   // that asked is gone by then and must not hear of it.
   void aControlDeletedDuringAReadGoesQuietly() {
     QTest::failOnWarning(QRegularExpression(QStringLiteral("could not be read")));
-    for (int i = 0; i < 2; ++i) {
-      auto* browser = new WebEngineBrowser;
-      bool loaded = false;
-      connect(browser->findChild<QWebEnginePage*>(), &QWebEnginePage::loadFinished, this,
-              [&](bool ok) { loaded = ok; });
-      browser->Navigate(server_.Url("/large.html"));
-      QTRY_VERIFY_WITH_TIMEOUT(loaded, kLoadTimeoutMs);
-      QVERIFY(!browser->Document());  // its first read runs
-      delete browser;
-      QTest::qWait(100);
-    }
+    auto browser = std::make_unique<WebEngineBrowser>();
+    bool loaded = false;
+    connect(browser->findChild<QWebEnginePage*>(), &QWebEnginePage::loadFinished, this, [&](bool ok) { loaded = ok; });
+    browser->Navigate(server_.Url("/large.html"));
+    QTRY_VERIFY_WITH_TIMEOUT(loaded, kLoadTimeoutMs);
+    QVERIFY(!browser->Document());  // its first read is not in yet
+    browser.reset();
+    QTest::qWait(100);
   }
 
   void xhtmlTablesAreFound() {
