@@ -43,10 +43,10 @@ class QuietPage final : public QWebEnginePage {
 };
 
 QString ReferenceChoices(const QString& address) {
-  QuietPage page;
   bool loaded = false;
   QString choices;
   bool scanned = false;
+  QuietPage page;  // goes first: a scan still under way is answered while the above still stand
   QObject::connect(&page, &QWebEnginePage::loadFinished, [&](bool ok) {
     if (!ok || loaded) return;
     loaded = true;

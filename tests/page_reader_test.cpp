@@ -39,9 +39,10 @@ class PageReaderTest : public QObject {
   struct Fixture : ShownWindowFixture<WebEngineBrowser> {
     QWebEnginePage& page() const { return *browser->findChild<QWebEnginePage*>(); }
     void RunInPage(const QString& script, quint32 world = QWebEngineScript::MainWorld) {
-      bool done = false;
-      page().runJavaScript(script, world, [&](const QVariant&) { done = true; });
-      QTRY_VERIFY_WITH_TIMEOUT(done, kLoadTimeoutMs);
+      // Answered when the page goes, if not before: the flag outlives a failed wait.
+      auto done = std::make_shared<bool>(false);
+      page().runJavaScript(script, world, [done](const QVariant&) { *done = true; });
+      QTRY_VERIFY_WITH_TIMEOUT(*done, kLoadTimeoutMs);
     }
   };
 
