@@ -42,8 +42,7 @@ void KeepStandardStreamsTaken() {
 }
 
 bool WriteOut(const QByteArray& text) {
-  const std::size_t size = static_cast<std::size_t>(text.size());
-  if (std::fwrite(text.constData(), 1, size, stdout) == size && std::fflush(stdout) == 0) return true;
+  if (WriteAll(stdout, text)) return true;
   std::fprintf(stderr, "quorvane: cannot write to standard output: %s\n", std::strerror(errno));
   return false;
 }
@@ -107,16 +106,13 @@ int main(int argc, char** argv) {
   if (line.action == CommandLine::Action::Version)
     return WriteOut("Quorvane " QUORVANE_VERSION "\n") ? 0 : kWriteFailed;
 
-  // The engine's own output is the user's to ask for, by a log of Chromium's.
-  const QByteArray engineFlags = qgetenv("QTWEBENGINE_CHROMIUM_FLAGS");
-  const bool engineOutput = engineFlags.contains("--enable-logging") || engineFlags.contains("--log-level");
-
   // Qt and the engine get the program's name alone: the tool's options and
   // their values are never taken for theirs.
   char programName[] = "quorvane";
   int qtArgc = 1;
   char* qtArgv[] = {argc > 0 && argv[0] ? argv[0] : programName, nullptr};
-  PrepareEngineProcess();
+  // The engine's own output is the user's to ask for, by a log of Chromium's.
+  const bool engineOutput = PrepareEngineProcess();
   if (line.action == CommandLine::Action::Print) {
     std::signal(SIGPIPE, SIG_IGN);  // a reader that is gone is a failed write, told as such
     return PrintSnippet(qtArgc, qtArgv, line.address, line.timeoutSeconds, engineOutput);

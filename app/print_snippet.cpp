@@ -47,29 +47,26 @@ void KeepStandardErrorForTheTool() {
   if (null >= 0) ::close(null);
 }
 
-// Every byte, then a flush: a full disk, a closed stream or a reader gone
-// shows as the failure of one or the other.
+}  // namespace
+
 bool WriteAll(std::FILE* out, const QByteArray& bytes) {
   const std::size_t size = static_cast<std::size_t>(bytes.size());
   return std::fwrite(bytes.constData(), 1, size, out) == size && std::fflush(out) == 0;
 }
 
-}  // namespace
-
 int PrintPage(WebBrowser& browser, const QString& address, double timeoutSeconds, std::FILE* out, std::FILE* err) {
-  auto complain = [err](const QString& message) {
-    std::fprintf(err, "quorvane: %s\n", qUtf8Printable(message));
-    std::fflush(err);
-  };
-
-  // The first outcome ends the run; whatever comes after it is ignored, and
-  // not told.
+  // The first outcome ends the run, with its complaint if it has one;
+  // whatever comes after it is ignored, and not told.
   QEventLoop loop;
   bool done = false;
   int status = kPrinted;
-  auto finish = [&](int outcome) {
+  auto finish = [&](int outcome, const QString& complaint = {}) {
     if (done) return;
     done = true;
+    if (!complaint.isEmpty()) {
+      std::fprintf(err, "quorvane: %s\n", qUtf8Printable(complaint));
+      std::fflush(err);
+    }
     status = outcome;
     loop.exit(outcome);
   };
@@ -77,34 +74,29 @@ int PrintPage(WebBrowser& browser, const QString& address, double timeoutSeconds
   QObject::connect(&browser, &WebBrowser::ProgressChange, &loop, [&](qint32 progress, qint32 progressMax) {
     if (progress != progressMax || done) return;
     const auto scanFailed = [&](const Error& error) {
-      complain(QStringLiteral("エラー %1: %2").arg(error.number()).arg(QString::fromStdString(error.description())));
-      finish(kScanFailed);
+      finish(kScanFailed,
+             QStringLiteral("エラー %1: %2").arg(error.number()).arg(QString::fromStdString(error.description())));
     };
     RunHandler(scanFailed, [&] {
       const std::u16string snippet = BuildVoteSnippet(BuildChoiceList(browser.Document().get()));
       if (!WriteAll(out, QString::fromStdU16String(snippet).toUtf8())) {
         const int error = errno;
-        complain(QStringLiteral("記法を標準出力に書けませんでした: %1").arg(QString::fromLocal8Bit(std::strerror(error))));
-        finish(kWriteFailed);
+        finish(kWriteFailed,
+               QStringLiteral("記法を標準出力に書けませんでした: %1").arg(QString::fromLocal8Bit(std::strerror(error))));
         return;
       }
       finish(kPrinted);
     });
   });
   QObject::connect(&browser, &WebBrowser::LoadFailed, &loop, [&](const QString& reason) {
-    if (done) return;
-    complain(QStringLiteral("ページを読み込めませんでした (%1): %2").arg(address, reason));
-    finish(kLoadFailed);
+    finish(kLoadFailed, QStringLiteral("ページを読み込めませんでした (%1): %2").arg(address, reason));
   });
   QObject::connect(&browser, &WebBrowser::RendererEnded, &loop, [&](const QString& how) {
-    if (done) return;
-    complain(QStringLiteral("ページを読み込めませんでした (%1): ページを表示するプロセスが終了しました (%2)").arg(address, how));
-    finish(kLoadFailed);
+    finish(kLoadFailed,
+           QStringLiteral("ページを読み込めませんでした (%1): ページを表示するプロセスが終了しました (%2)").arg(address, how));
   });
   QTimer::singleShot(static_cast<int>(timeoutSeconds * 1000), &loop, [&] {
-    if (done) return;
-    complain(QStringLiteral("%1 秒待ってもページの読み込みが終わりませんでした: %2").arg(timeoutSeconds).arg(address));
-    finish(kTimedOut);
+    finish(kTimedOut, QStringLiteral("%1 秒待ってもページの読み込みが終わりませんでした: %2").arg(timeoutSeconds).arg(address));
   });
 
   browser.Navigate(address);

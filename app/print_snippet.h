@@ -14,6 +14,10 @@ namespace quorvane {
 // `timeoutSeconds`, the snippet could not be written to standard output.
 enum PrintStatus { kPrinted = 0, kScanFailed = 1, kLoadFailed = 3, kTimedOut = 4, kWriteFailed = 5 };
 
+// Writes every byte, then flushes: a full disk, a closed stream or a reader
+// gone shows as false, with errno saying why.
+bool WriteAll(std::FILE* out, const QByteArray& bytes);
+
 // Makes the application, with `argc` and `argv` for Qt alone, and runs
 // PrintPage on a browser control on the real engine. What the engine's
 // processes write to standard error themselves is dropped unless

@@ -7,7 +7,7 @@
 
 namespace quorvane {
 
-void PrepareEngineProcess() {
+bool PrepareEngineProcess() {
   // Chromium's sandbox cannot run as root, so only then is it off.
   if (::geteuid() == 0) qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
   QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
@@ -16,10 +16,11 @@ void PrepareEngineProcess() {
 
   // The engine's own log (certificate and GPU errors, its notes on OpenGL and
   // the sandbox) stays off standard error, unless the user asks for a log.
-  const QByteArray flags = qgetenv("QTWEBENGINE_CHROMIUM_FLAGS");
-  if (!flags.contains("--log-level") && !flags.contains("--enable-logging"))
-    qputenv("QTWEBENGINE_CHROMIUM_FLAGS", flags.isEmpty() ? "--log-level=3" : flags + " --log-level=3");
   QLoggingCategory::setFilterRules(QStringLiteral("qt.webenginecontext.info=false\ndefault.info=false"));
+  const QByteArray flags = qgetenv("QTWEBENGINE_CHROMIUM_FLAGS");
+  if (flags.contains("--log-level") || flags.contains("--enable-logging")) return true;
+  qputenv("QTWEBENGINE_CHROMIUM_FLAGS", flags.isEmpty() ? "--log-level=3" : flags + " --log-level=3");
+  return false;
 }
 
 }  // namespace quorvane

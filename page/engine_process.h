@@ -4,7 +4,9 @@
 
 namespace quorvane {
 
-// Call once, before the QApplication is made.
-void PrepareEngineProcess();
+// Call once, before the QApplication is made. True when the user's engine
+// flags (QTWEBENGINE_CHROMIUM_FLAGS) ask for the engine's log, which is then
+// left on.
+bool PrepareEngineProcess();
 
 }  // namespace quorvane
