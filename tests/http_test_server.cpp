@@ -50,6 +50,12 @@ void HttpTestServer::ServePage(const QString& name, QByteArray contentType) {
   Serve("/" + name.toUtf8(), std::move(reply));
 }
 
+void HttpTestServer::ServeReadingPages() {
+  for (const char* page : {"event.html", "layout.html", "lone_surrogate.html"}) ServePage(QString::fromLatin1(page));
+  ServePage(QStringLiteral("event.xhtml"), "application/xhtml+xml");
+  Serve("/endless.html", Endless());
+}
+
 QString HttpTestServer::Url(const QByteArray& path) const {
   return QStringLiteral("http://127.0.0.1:%1%2").arg(server_.serverPort()).arg(QString::fromUtf8(path));
 }

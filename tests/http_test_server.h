@@ -33,6 +33,12 @@ class HttpTestServer final : public QObject {
   }
   // A page whose load never ends: a table begun, and no more.
   static Reply Endless() { return Html("<table><tr><td>対象", true); }
+  // The event page, answered only after `delayMs`.
+  static Reply SlowEventPage(int delayMs) {
+    Reply reply = Html(Page(QStringLiteral("event.html")));
+    reply.delayMs = delayMs;
+    return reply;
+  }
   // A file that the browser takes for a download, file.bin.
   static Reply Download() {
     Reply reply;
@@ -45,6 +51,9 @@ class HttpTestServer final : public QObject {
   void Serve(const QByteArray& path, Reply reply) { replies_[path] = std::move(reply); }
   // Serves a file of tests/pages under /<name>.
   void ServePage(const QString& name, QByteArray contentType = "text/html; charset=utf-8");
+  // Serves the pages that the window and --print must read alike: event.html,
+  // layout.html, lone_surrogate.html, event.xhtml as XHTML, and /endless.html.
+  void ServeReadingPages();
 
   QString Url(const QByteArray& path) const;
   int Requests(const QByteArray& path) const { return requests_.value(path); }

@@ -52,10 +52,7 @@ class PageReaderTest : public QObject {
 
  private slots:
   void initTestCase() {
-    for (const char* page : {"event.html", "layout.html", "lone_surrogate.html"})
-      server_.ServePage(QString::fromLatin1(page));
-    server_.ServePage(QStringLiteral("event.xhtml"), "application/xhtml+xml");
-    server_.Serve("/endless.html", HttpTestServer::Endless());
+    server_.ServeReadingPages();
     server_.Serve("/file.bin", HttpTestServer::Download());
     QByteArray rows;
     for (int i = 0; i < 20000; ++i) rows += "<tr><td>対象</td><td>" + QByteArray::number(i) + "</td></tr>";

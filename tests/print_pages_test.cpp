@@ -50,10 +50,7 @@ class PrintPagesTest : public QObject {
 
  private slots:
   void initTestCase() {
-    for (const char* page : {"event.html", "layout.html", "lone_surrogate.html"})
-      server_.ServePage(QString::fromLatin1(page));
-    server_.ServePage(QStringLiteral("event.xhtml"), "application/xhtml+xml");
-    server_.Serve("/endless.html", HttpTestServer::Endless());
+    server_.ServeReadingPages();
   }
 
   void printsWhatTheWindowShows_data() {

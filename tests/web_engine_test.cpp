@@ -13,6 +13,7 @@ using namespace quorvane::testing;
 namespace {
 
 constexpr int kLoadTimeoutMs = 30000;
+constexpr int kSlowPageMs = 1500;  // how long /slow.html takes to answer
 
 }  // namespace
 
@@ -32,11 +33,7 @@ class WebEngineTest : public QObject {
     server_.ServePage(QStringLiteral("event_sjis.html"), "text/html");  // the page names its own charset
     server_.Serve("/file.bin", HttpTestServer::Download());
     server_.Serve("/old", {302, "text/html", {}, "Location: /event.html\r\n"});
-    server_.Serve("/slow.html", {.status = 200,
-                                 .contentType = "text/html; charset=utf-8",
-                                 .body = HttpTestServer::Page("event.html"),
-                                 .headers = {},
-                                 .delayMs = 1500});
+    server_.Serve("/slow.html", HttpTestServer::SlowEventPage(kSlowPageMs));
   }
 
   void pages_data() {
@@ -116,7 +113,7 @@ class WebEngineTest : public QObject {
     QVERIFY(!f.window.cmd_Run->isEnabled());
     QVERIFY(f.window.web_Event->isVisible());
     QTRY_VERIFY_WITH_TIMEOUT(f.Ready(), kLoadTimeoutMs);
-    QVERIFY(clock.elapsed() >= 1500);
+    QVERIFY(clock.elapsed() >= kSlowPageMs);
   }
 
   void aFailedLoadIsNoFinishedPage_data() {

@@ -27,9 +27,7 @@ class WindowStateTest : public QObject {
     server_.ServePage(QStringLiteral("event.html"));
     // The page's head comes at once, its end not for a while: the window
     // shows its progress meanwhile.
-    HttpTestServer::Reply slow = HttpTestServer::Html(HttpTestServer::Page("event.html"));
-    slow.delayMs = 1500;
-    server_.Serve("/slow.html", slow);
+    server_.Serve("/slow.html", HttpTestServer::SlowEventPage(1500));
   }
 
   void aFailedFirstLoadIsToldWithItsReasonAndAddress_data() {
