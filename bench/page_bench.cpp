@@ -10,7 +10,6 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
-#include <QEventLoop>
 #include <QDir>
 #include <QFile>
 #include <QProcess>
@@ -22,6 +21,7 @@
 #include <map>
 #include <QWebEngineScript>
 
+#include "engine_page.h"
 #include "page/engine_process.h"
 #include "page/page_reader.h"
 #include "page/table_snapshot.h"
@@ -118,14 +118,7 @@ BENCHMARK_CAPTURE(BM_TimeToReady_Bare, cells1m, "cells1m.html")->UseManualTime()
 QWebEnginePage* bigPage;
 
 QVariant RunScript(const QString& script) {
-  QVariant result;
-  QEventLoop wait;
-  bigPage->runJavaScript(script, QWebEngineScript::ApplicationWorld, [&](const QVariant& value) {
-    result = value;
-    wait.quit();
-  });
-  wait.exec();
-  return result;
+  return quorvane::bench::RunScript(*bigPage, script, QWebEngineScript::ApplicationWorld);
 }
 
 void BM_Snapshot_Document(benchmark::State& state) {
@@ -170,10 +163,7 @@ int main(int argc, char** argv) {
 
   QWebEnginePage page;
   bigPage = &page;
-  QEventLoop loaded;
-  QObject::connect(&page, &QWebEnginePage::loadFinished, &loaded, &QEventLoop::quit);
-  page.load(QUrl(PageUrl("cells100k.html")));
-  loaded.exec();
+  quorvane::bench::Load(page, PageUrl("cells100k.html"));
 
   RatioReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);

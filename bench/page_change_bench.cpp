@@ -26,6 +26,7 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "engine_page.h"
 #include "page/engine_process.h"
 #include "page/page_reader.h"
 #include "page/table_snapshot.h"
@@ -35,6 +36,7 @@
 namespace {
 
 using namespace quorvane;
+using namespace quorvane::bench;
 
 constexpr int kCellsPerRow = 5;
 constexpr int kRowsPerTable = 200;
@@ -117,24 +119,6 @@ int WorstDelay(const QString& url, int changes) {
 }
 
 // Loads `url` into `page` and waits for the end.
-void Load(QWebEnginePage& page, const QString& url) {
-  QEventLoop loaded;
-  QObject::connect(&page, &QWebEnginePage::loadFinished, &loaded, &QEventLoop::quit);
-  page.load(QUrl(url));
-  loaded.exec();
-}
-
-QVariant RunScript(QWebEnginePage& page, const QString& script, quint32 world) {
-  QVariant result;
-  QEventLoop done;
-  page.runJavaScript(script, world, [&](const QVariant& value) {
-    result = value;
-    done.quit();
-  });
-  done.exec();
-  return result;
-}
-
 // The time of one read in ms, median of 3: of every table, as the first read
 // of a load, or (`changed`) of what one changed cell touched.
 int ReadMs(const QString& url, bool changed) {
@@ -183,10 +167,7 @@ double CpuPercent(const QString& url, bool bare) {
   if (bare) {
     view = std::make_unique<QWebEngineView>();
     view->resize(WebEngineBrowser::kLayoutSize);
-    QEventLoop loaded;
-    QObject::connect(view.get(), &QWebEngineView::loadFinished, &loaded, &QEventLoop::quit);
-    view->load(QUrl(url));
-    loaded.exec();
+    Load(*view->page(), url);
   } else {
     browser = std::make_unique<WebEngineBrowser>();
     browser->Navigate(url);

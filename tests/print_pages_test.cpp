@@ -21,15 +21,6 @@ using namespace quorvane::testing;
 
 namespace {
 
-// The renderers below `root`: the processes that the engine's zygotes, its
-// children, have forked.
-QList<qint64> Renderers(qint64 root) {
-  const QMultiHash<qint64, qint64> children = ChildrenByParent();
-  QList<qint64> found;
-  for (qint64 zygote : children.values(root)) found += children.values(zygote);
-  return found;
-}
-
 // Every file and folder below `dir`, relative to it.
 QStringList Contents(const QString& dir) {
   QStringList found;

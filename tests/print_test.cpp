@@ -1,6 +1,5 @@
 // quorvane --print and the rest of the command line, run as a program against
 // pages that the test serves itself on 127.0.0.1.
-#include <QDir>
 #include <QFile>
 #include <QSslKey>
 #include <QSslServer>
@@ -12,6 +11,7 @@
 #include "expected_snippet.h"
 #include "http_test_server.h"
 #include "page/event_page_loading.h"
+#include "process_tree.h"
 #include "tool_process.h"
 
 using namespace quorvane::testing;
@@ -37,26 +37,6 @@ QString UnusedDisplay() {
     if (!QFile::exists(QStringLiteral("/tmp/.X11-unix/X%1").arg(display)) &&
         !QFile::exists(QStringLiteral("/tmp/.X%1-lock").arg(display)))
       return QStringLiteral(":%1").arg(display);
-}
-
-// Whether a renderer of the engine runs for the program `pid`: the engine's
-// zygotes are its children, and each renderer a child of one of them, with
-// the zygote's command line.
-bool HasRenderer(qint64 pid) {
-  QHash<qint64, qint64> parents;
-  for (const QString& entry : QDir(QStringLiteral("/proc")).entryList(QDir::Dirs)) {
-    QFile stat(QStringLiteral("/proc/%1/stat").arg(entry));
-    if (entry.toLongLong() <= 0 || !stat.open(QIODevice::ReadOnly)) continue;
-    // pid (name) state ppid …: the name may hold spaces, never ") ".
-    const QByteArray line = stat.readAll();
-    parents[entry.toLongLong()] = line.mid(line.lastIndexOf(") ") + 2).split(' ').value(1).toLongLong();
-  }
-  for (auto it = parents.cbegin(); it != parents.cend(); ++it) {
-    if (parents.value(it.value()) != pid) continue;
-    QFile commandLine(QStringLiteral("/proc/%1/cmdline").arg(it.key()));
-    if (commandLine.open(QIODevice::ReadOnly) && commandLine.readAll().contains("QtWebEngineProcess")) return true;
-  }
-  return false;
 }
 
 }  // namespace
@@ -298,7 +278,7 @@ class PrintTest : public QObject {
     QVERIFY(tool.waitForStarted());
     // Once a renderer shows the page, the engine is long up, and any
     // debugging port with it.
-    QTRY_VERIFY_WITH_TIMEOUT(HasRenderer(tool.processId()) || tool.state() == QProcess::NotRunning, kToolTimeoutMs);
+    QTRY_VERIFY_WITH_TIMEOUT(!Renderers(tool.processId()).isEmpty() || tool.state() == QProcess::NotRunning, kToolTimeoutMs);
     QCOMPARE(tool.state(), QProcess::Running);
     QTcpSocket probe;
     probe.connectToHost(QHostAddress::LocalHost, port);

@@ -30,4 +30,13 @@ inline QList<qint64> ProcessTree(qint64 root) {
   return tree;
 }
 
+// The engine's renderers for the program `root`: the processes that its
+// zygotes, the program's children, have forked.
+inline QList<qint64> Renderers(qint64 root) {
+  const QMultiHash<qint64, qint64> children = ChildrenByParent();
+  QList<qint64> found;
+  for (qint64 zygote : children.values(root)) found += children.values(zygote);
+  return found;
+}
+
 }  // namespace quorvane::testing
