@@ -20,6 +20,7 @@
 #include <algorithm>
 #include <map>
 #include <QWebEngineScript>
+#include <QWebEngineScriptCollection>
 
 #include "engine_page.h"
 #include "page/engine_process.h"
@@ -122,15 +123,11 @@ QVariant RunScript(const QString& script) {
 }
 
 void BM_Snapshot_Document(benchmark::State& state) {
-  quorvane::TableSnapshot snapshot;
-  std::uint64_t read = 0;
   for (auto _ : state) {
     QElapsedTimer clock;
     clock.start();
-    // Every table, each time, as on the first read of a load.
-    ++read;
-    const QString text = RunScript(quorvane::PageReader::ReadScript(0, read)).toString();
-    auto document = snapshot.Read(text.toStdU16String(), read);
+    const QString text = RunScript(quorvane::PageReader::ReadCall()).toString();
+    auto document = std::make_shared<const quorvane::MemoryDocument>(quorvane::ReadTableSnapshot(text.toStdU16String()));
     state.SetIterationTime(static_cast<double>(clock.nsecsElapsed()) / 1e9);
     benchmark::DoNotOptimize(document);
   }
@@ -163,6 +160,7 @@ int main(int argc, char** argv) {
 
   QWebEnginePage page;
   bigPage = &page;
+  page.scripts().insert(quorvane::PageReader::TableReaderScript());
   quorvane::bench::Load(page, PageUrl("cells100k.html"));
 
   RatioReporter reporter;

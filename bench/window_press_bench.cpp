@@ -22,6 +22,7 @@ class LoadedBrowser final : public WebBrowser {
   void Navigate(const QString&) override {}
   void Loaded() { emit ProgressChange(100, 100); }
   std::shared_ptr<const quorvane::Document> Document() const override { return document_; }
+  void ReadDocument() override { emit DocumentRead(document_); }
 
  private:
   std::shared_ptr<const quorvane::Document> document_;

@@ -32,18 +32,11 @@ std::int32_t MemoryDocument::List<T>::length() const {
   return static_cast<std::int32_t>(items.size());  // bounded by Fill
 }
 
-namespace {
-
-const Element& Dereference(const Element& element) { return element; }
-const Element& Dereference(const MemoryDocument::SharedTable& table) { return *table; }
-
-}  // namespace
-
 template <class T>
 const Element& MemoryDocument::List<T>::Item(std::int32_t index) const {
   if (index < 0 || static_cast<std::size_t>(index) >= items.size())
     throw Error(ErrorCode::IndexOutOfRange, std::to_string(index));
-  return Dereference(items[static_cast<std::size_t>(index)]);
+  return items[static_cast<std::size_t>(index)];
 }
 
 MemoryDocument::Row::Row(std::vector<std::u16string> cellTexts) {
@@ -66,15 +59,7 @@ MemoryDocument::Table::Table(TableData data) : text_(std::move(data.text)) {
 }
 
 MemoryDocument::MemoryDocument(std::vector<TableData> tables) {
-  Fill(tables_.items, tables, MakeTable);
-}
-
-MemoryDocument::MemoryDocument(std::vector<SharedTable> tables) {
-  Fill(tables_.items, tables, [](SharedTable table) { return table; });
-}
-
-MemoryDocument::SharedTable MemoryDocument::MakeTable(TableData data) {
-  return std::make_shared<const Table>(std::move(data));
+  Fill(tables_.items, tables, [](TableData table) { return Table(std::move(table)); });
 }
 
 const Collection& MemoryDocument::getElementsByTagName(std::u16string_view tagName) const {

@@ -3,7 +3,6 @@
 // control builds one from each snapshot of the page that it shows.
 #pragma once
 
-#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -21,14 +20,7 @@ struct TableData {
 // the order given, nested ones included as tables of their own.
 class MemoryDocument final : public Document {
  public:
-  class Table;
-  // Tables are immutable, so documents made one after another from the same
-  // page share the tables that did not change.
-  using SharedTable = std::shared_ptr<const Table>;
-
   explicit MemoryDocument(std::vector<TableData> tables);
-  explicit MemoryDocument(std::vector<SharedTable> tables);
-  static SharedTable MakeTable(TableData data);
 
   const Collection& getElementsByTagName(std::u16string_view tagName) const override;
 
@@ -63,18 +55,18 @@ class MemoryDocument final : public Document {
     mutable std::optional<std::u16string> text_;
   };
 
-  List<SharedTable> tables_;
-};
+  class Table final : public Element {
+   public:
+    explicit Table(TableData data);
+    std::u16string_view innertext() const override { return text_; }
+    const Collection& rows() const override { return rows_; }
 
-class MemoryDocument::Table final : public Element {
- public:
-  explicit Table(TableData data);
-  std::u16string_view innertext() const override { return text_; }
-  const Collection& rows() const override { return rows_; }
+   private:
+    std::u16string text_;
+    List<Row> rows_;
+  };
 
- private:
-  std::u16string text_;
-  List<Row> rows_;
+  List<Table> tables_;
 };
 
 }  // namespace quorvane

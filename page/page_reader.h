@@ -1,23 +1,21 @@
 // Reads the tables of the page that a QWebEnginePage shows into the document
-// that the browser control gives, and decides when to read them again.
+// that the browser control gives.
 //
-// The first read of a main-frame load comes once the load has succeeded;
-// then the page is watched, and each change that can change a table's text
-// leads to a new read that writes again only the tables it may have touched.
-// Reads follow one another at most every kReadInterval; a change made while
-// one runs leads to one more. A load that fails, a read that cannot be used
-// and the end of the renderer keep the last document read.
+// The page is read when asked, and once when a main-frame load succeeds: that
+// first read comes before the load is told as ready. Nothing reads the page
+// in between, so an idle page costs nothing and each read sees the page as it
+// is then. A load that fails, a read that cannot be used and the end of the
+// renderer keep the last document read.
 #pragma once
 
-#include <QElapsedTimer>
 #include <QObject>
-#include <QTimer>
 #include <QWebEnginePage>
-#include <chrono>
+#include <QWebEngineScript>
 #include <cstdint>
+#include <memory>
 
 #include "page/document.h"
-#include "page/table_snapshot.h"
+#include "page/web_browser.h"
 
 class QWebEngineLoadingInfo;
 
@@ -27,17 +25,20 @@ class PageReader final : public QObject {
   Q_OBJECT
 
  public:
-  static constexpr std::chrono::milliseconds kReadInterval{100};
-
-  // Watches `page`, which must outlive the reader's use of it.
+  // Reads what `page` shows; `page` must outlive the reader's use of it.
   explicit PageReader(QWebEnginePage* page, QObject* parent = nullptr);
 
   // The document of the last read that could be used; null before the first.
   std::shared_ptr<const quorvane::Document> Document() const { return document_; }
 
-  // The script that one read runs, for a reader that holds `have` and names
-  // its result `next`.
-  static QString ReadScript(std::uint64_t have, std::uint64_t next);
+  // Reads the page now, as WebBrowser::ReadDocument says.
+  void ReadDocument();
+
+  // The table reader, put into every main-frame document when it is created,
+  // and the script that runs one read with it; both in `kWorld`.
+  static constexpr quint32 kWorld = QWebEngineScript::ApplicationWorld;
+  static QWebEngineScript TableReaderScript();
+  static QString ReadCall();
 
  signals:
   // The first read of a main-frame load is in.
@@ -47,27 +48,40 @@ class PageReader final : public QObject {
   void LoadFailed(const QString& reason);
   // The renderer ended; `how` says how, for the user.
   void RendererEnded(const QString& how);
+  // The answers to ReadDocument.
+  void DocumentRead(std::shared_ptr<const quorvane::Document> document);
+  void ReadFailed(quorvane::ReadFailure why);
 
  private:
+  // What the page shows, as far as reading it goes.
+  enum class Shown {
+    Nothing,     // no load has succeeded yet
+    Loading,     // a main-frame load runs
+    Page,        // the page of a load that succeeded: it is read
+    Error,       // the error page of a failed load: the last document stands
+    NoRenderer,  // the renderer ended: nothing is left to read
+  };
+
   void OnLoadingChanged(const QWebEngineLoadingInfo& info);
   void OnRendererEnded(QWebEnginePage::RenderProcessTerminationStatus status, int exitCode);
-  void OnChanged();
-  void Read();
-  void OnRead(std::uint64_t load, std::uint64_t next, const QVariant& result);
+  void StartRead();
+  void OnRead(std::uint64_t load, const QVariant& result);
+  // Answers a press that waits for the read under way with the last document.
+  void EndReadingWithLastDocument();
 
   QWebEnginePage* page_;
-  TableSnapshot snapshot_;
   std::shared_ptr<const quorvane::Document> document_;
-  std::uint64_t load_ = 0;      // counts main-frame documents; tells stale reads apart
-  std::uint64_t lastRead_ = 0;  // names each read
-  bool loaded_ = false;         // the current document is a load that succeeded
-  bool showsRead_ = false;      // the page shown is one that loaded, whatever load runs now
-  bool readyPending_ = false;   // its Ready waits for its first read
-  bool reading_ = false;        // a read of document load_ runs
-  bool again_ = false;          // the page changed while it ran
-  bool rendererEnded_ = false;  // since the last load began
-  QElapsedTimer sinceRead_;     // since the last read began
-  QTimer later_;                // the next read, when one came too soon
+  Shown shown_ = Shown::Nothing;
+  Shown beforeLoad_ = Shown::Nothing;  // what a load cut short leaves shown
+  std::uint64_t load_ = 0;             // counts main-frame documents; tells stale reads apart
+  // The read under way, if any, and who waits for it: the ready notification
+  // of its load, a press.
+  struct ReadUnderWay {
+    bool running = false;
+    bool ready = false;
+    bool press = false;
+  };
+  ReadUnderWay read_;
 };
 
 }  // namespace quorvane

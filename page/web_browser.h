@@ -1,5 +1,5 @@
 // The web browser control as the window sees it: it loads an address, reports
-// its progress and gives the document that it holds. The window keeps its
+// its progress and reads the document that it holds. The window keeps its
 // visibility like that of any other control; hiding it keeps its document.
 #pragma once
 
@@ -10,6 +10,12 @@
 
 namespace quorvane {
 
+// Why a read of the page gave no document.
+enum class ReadFailure {
+  RendererEnded,  // the process that renders the page has ended
+  Unusable,       // what the page gave back could not be made into a document
+};
+
 class WebBrowser : public QWidget {
   Q_OBJECT
 
@@ -19,8 +25,15 @@ class WebBrowser : public QWidget {
   // Starts loading `address` into the control and returns at once.
   virtual void Navigate(const QString& address) = 0;
 
-  // The document that the control holds now; null while it holds none.
+  // The document of the last read; null before the first. The first read of
+  // each page that loads comes before its ready notification.
   virtual std::shared_ptr<const quorvane::Document> Document() const = 0;
+
+  // Reads the page as it is now and answers with DocumentRead or ReadFailed,
+  // perhaps before it returns. A request made while a read runs is answered
+  // by that read. While the control shows no page that loaded (a later load
+  // runs, or failed and shows its error page) the answer is the last document.
+  virtual void ReadDocument() = 0;
 
  signals:
   // Loading progress; the two values are equal once a page has finished.
@@ -35,6 +48,10 @@ class WebBrowser : public QWidget {
   // out of memory), in words for the user. Before the page was ready this is
   // a failed load too: no ready notification follows it.
   void RendererEnded(const QString& how);
+
+  // The answers to ReadDocument.
+  void DocumentRead(std::shared_ptr<const quorvane::Document> document);
+  void ReadFailed(quorvane::ReadFailure why);
 };
 
 }  // namespace quorvane

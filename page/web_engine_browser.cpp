@@ -45,6 +45,8 @@ WebEngineBrowser::WebEngineBrowser(QWidget* parent) : WebBrowser(parent) {
   connect(reader_, &PageReader::Ready, this, [this] { emit ProgressChange(100, 100); });
   connect(reader_, &PageReader::LoadFailed, this, &WebBrowser::LoadFailed);
   connect(reader_, &PageReader::RendererEnded, this, &WebBrowser::RendererEnded);
+  connect(reader_, &PageReader::DocumentRead, this, &WebBrowser::DocumentRead);
+  connect(reader_, &PageReader::ReadFailed, this, &WebBrowser::ReadFailed);
 }
 
 // The reader and the page go before the profile, which its children would
@@ -57,6 +59,8 @@ WebEngineBrowser::~WebEngineBrowser() {
 void WebEngineBrowser::Navigate(const QString& address) { page_->load(QUrl(address)); }
 
 std::shared_ptr<const quorvane::Document> WebEngineBrowser::Document() const { return reader_->Document(); }
+
+void WebEngineBrowser::ReadDocument() { reader_->ReadDocument(); }
 
 void WebEngineBrowser::resizeEvent(QResizeEvent* event) {
   view_->resize(event->size().expandedTo(kLayoutSize));

@@ -1,7 +1,8 @@
 // The browser control on Qt WebEngine. It lays the page out as a desktop
 // browser window would, whatever its own size on screen, and gives as its
 // document the tables that its PageReader last read; the ready notification
-// of a load comes only once its first read is in.
+// of a load comes only once its first read is in, and each ReadDocument reads
+// the page afresh.
 #pragma once
 
 #include "page/web_browser.h"
@@ -25,6 +26,7 @@ class WebEngineBrowser final : public WebBrowser {
 
   void Navigate(const QString& address) override;
   std::shared_ptr<const quorvane::Document> Document() const override;
+  void ReadDocument() override;
 
  protected:
   void resizeEvent(QResizeEvent* event) override;

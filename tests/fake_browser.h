@@ -1,6 +1,7 @@
 // A browser control for window tests: it records what it is asked to load,
-// gives whatever document the test sets, and sends progress, failed loads and
-// the renderer's end on request.
+// answers each read with whatever document the test sets (at once, or when
+// the test says), and sends progress, failed loads and the renderer's end on
+// request.
 #pragma once
 
 #include <functional>
@@ -18,14 +19,22 @@ class FakeBrowser final : public WebBrowser {
     if (onNavigate) onNavigate();
   }
   std::shared_ptr<const quorvane::Document> Document() const override { return document; }
+  void ReadDocument() override {
+    ++reads;
+    if (!holdReads) AnswerRead();
+  }
 
   void Progress(qint32 progress, qint32 progressMax) { emit ProgressChange(progress, progressMax); }
   void Fail(const QString& reason) { emit LoadFailed(reason); }
   void EndRenderer(const QString& how) { emit RendererEnded(how); }
+  void AnswerRead() { emit DocumentRead(document); }
+  void FailRead(ReadFailure why) { emit ReadFailed(why); }
 
   QStringList addresses;
   std::function<void()> onNavigate;  // runs inside Navigate
   std::shared_ptr<const quorvane::Document> document;
+  int reads = 0;           // ReadDocument calls
+  bool holdReads = false;  // reads wait for AnswerRead or FailRead
 };
 
 }  // namespace quorvane::testing

@@ -155,7 +155,9 @@ class HostilePagesTest : public QObject {
     window.show();
     QTRY_VERIFY_WITH_TIMEOUT(window.cmd_Run->isEnabled(), kBigPageTimeoutMs);
     QTest::qWait(1000);  // the page's pop-ups, downloads and rebuilds go on
+    QSignalSpy done(&window, &frm_Main::RunDone);
     QTest::mouseClick(window.cmd_Run, Qt::LeftButton);
+    QVERIFY(!done.isEmpty() || done.wait(kBigPageTimeoutMs));
     QCOMPARE(window.txt_OutPut->toPlainText(), ExpectedSnippet(choices_[path], QStringLiteral("\n")));
     QVERIFY(window.web_Event->isHidden());
     QVERIFY(f.errors.empty());
@@ -164,7 +166,8 @@ class HostilePagesTest : public QObject {
   }
 
   void aPageThatNeverFinishes() {
-    frm_Main window(new WebEngineBrowser);
+    WindowFixture<WebEngineBrowser> f;
+    frm_Main& window = f.window;
     window.Load(server_.Url("/endless.html"));
     window.show();
     int turns = 0;
@@ -175,6 +178,7 @@ class HostilePagesTest : public QObject {
     QVERIFY(turns > 10);  // the window goes on handling events
     QVERIFY(!window.cmd_Run->isEnabled());
     QVERIFY(window.web_Event->isVisible());
+    QVERIFY(f.errors.empty());
   }
 };
 

@@ -118,7 +118,6 @@ class PageLoadingTest : public QObject {
     QTest::newRow("renderer ended before ready") << QStringList{"20/100", "ended:crashed"} << Ended("crashed")
                                                  << false;
     QTest::newRow("failure after ready") << QStringList{"100/100", "failed:読み込みが中断されました"} << kHint << true;
-    QTest::newRow("renderer ended after ready") << QStringList{"100/100", "ended:killed"} << kHint << true;
   }
   void placeholder() {
     QFETCH(QStringList, steps);
@@ -158,6 +157,18 @@ class PageLoadingTest : public QObject {
       Tell(*f.browser, steps);
       QTRY_VERIFY2(count.paints > 0, qPrintable(steps.join(' ')));
     }
+  }
+
+  // Nothing reloads the page, so a renderer that ends after ready leaves
+  // nothing to read.
+  void theRenderersEndAfterReadyTurnsRunOff() {
+    Fixture f;
+    f.window.Load(QString::fromUtf16(kAddress));
+    Tell(*f.browser, {"100/100", "ended:killed"});
+    QVERIFY(!f.window.cmd_Run->isEnabled());
+    QVERIFY(f.window.web_Event->isHidden());
+    QCOMPARE(f.window.txt_OutPut->placeholderText(), kHint);
+    QVERIFY(f.errors.empty());
   }
 
   void aReadyNotificationDuringTheNavigateCall() {

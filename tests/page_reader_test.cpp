@@ -1,8 +1,8 @@
-// How the browser control on the real engine reads the page: it follows every
-// change that can change a table's text, lays the page out as a desktop
-// window, hands over any text, keeps the page read when a later load fails or
-// the renderer ends, reads XHTML, and goes quietly when deleted while it
-// reads. Pages are served on 127.0.0.1.
+// How the browser control on the real engine reads the page: each press sees
+// the page as it is then, whatever changed it; it lays the page out as a
+// desktop window, hands over any text, keeps the page read when a later load
+// fails, says when a read fails, reads XHTML, and goes quietly when deleted
+// while it reads. Pages are served on 127.0.0.1.
 #include <signal.h>
 
 #include <QRegularExpression>
@@ -105,8 +105,29 @@ class PageReaderTest : public QObject {
     QTest::newRow("a table added after it")
         << table << "document.body.insertAdjacentHTML('beforeend', '<table><tr><th>対象</th></tr><tr><td>new</td></tr></table>')"
         << "abc" << "abc,new";
+    QTest::newRow("a rule's property set directly")
+        << "<style>td{color:red}</style>" + table << "document.styleSheets[0].cssRules[0].style.textTransform = 'uppercase'"
+        << "abc" << "ABC";
+    QTest::newRow("a style sheet disabled")
+        << "<style>td{text-transform:uppercase}</style>" + table << "document.styleSheets[0].disabled = true" << "ABC"
+        << "abc";
+    QTest::newRow("a style element disabled")
+        << "<style id=s>td{text-transform:uppercase}</style>" + table << "s.disabled = true" << "ABC" << "abc";
+    QTest::newRow("a CSSOM method of an iframe's window")
+        << "<style></style><iframe id=f></iframe>" + table
+        << "f.contentWindow.CSSStyleSheet.prototype.insertRule.call(document.styleSheets[0], 'td{text-transform:uppercase}')"
+        << "abc" << "ABC";
+    QTest::newRow("inside a declarative shadow root")
+        << QByteArray("<table><tr><th>対象</th></tr><tr><td>[<span id=t><template shadowroot=open><slot></slot></template>abc</span>]</td></tr></table>")
+        << "t.shadowRoot.innerHTML = '<b>x</b>'" << "[abc]" << "[]";
     QTest::newRow("the viewport") << "<style>@media (min-width: 1100px){td{text-transform:uppercase}}</style>" + table
                                   << "resize" << "abc" << "ABC";
+    QTest::newRow("a CSS animation")
+        << "<style>@keyframes gone{to{visibility:hidden}} .go{animation:gone 1ms 200ms forwards}</style>" + table
+        << "later:t.className = 'go'" << "abc" << "";
+    QTest::newRow("a CSS transition")
+        << "<style>td{transition:visibility 1ms 200ms} .go{visibility:hidden}</style>" + table
+        << "later:t.className = 'go'" << "abc" << "";
   }
   void aPressSeesEveryChangeOfTheTables() {
     QFETCH(QByteArray, body);
@@ -119,14 +140,20 @@ class PageReaderTest : public QObject {
     f.Load(server_.Url(path));
     QTRY_VERIFY_WITH_TIMEOUT(f.Ready(), kLoadTimeoutMs);
     QCOMPARE(f.Run(), Snippet(before));
-    QTest::qWait(1500);  // the page is still: what comes now is a change of its own
-    QCOMPARE(f.Run(), Snippet(before));
     if (change == u"resize") {
-      f.browser->show();  // a hidden view tells the renderer no new size
+      // The renderer hears of a new size in its own time, and a hidden view
+      // tells it none.
+      f.browser->show();
       f.browser->resize(1200, 800);
-    } else
+      QTRY_COMPARE_WITH_TIMEOUT(f.Run(), Snippet(after), kChangeTimeoutMs);
+    } else if (change.startsWith(u"later:")) {
+      // The page goes on changing on its own clock after the script.
+      f.RunInPage(change.mid(6));
+      QTRY_COMPARE_WITH_TIMEOUT(f.Run(), Snippet(after), kChangeTimeoutMs);
+    } else {
       f.RunInPage(change);
-    QTRY_COMPARE_WITH_TIMEOUT(f.Run(), Snippet(after), kChangeTimeoutMs);
+      QCOMPARE(f.Run(), Snippet(after));  // the very next press
+    }
     QVERIFY(f.errors.empty());
   }
 
@@ -146,22 +173,20 @@ class PageReaderTest : public QObject {
     QVERIFY(f.errors.empty());
   }
 
-  void aReadThatCannotBeUsedKeepsTheDocument() {
+  void aReadThatCannotBeUsedKeepsTheBox() {
     Fixture f;
     f.Load(server_.Url("/event.html"));
     QTRY_VERIFY_WITH_TIMEOUT(f.Ready(), kLoadTimeoutMs);
+    QCOMPARE(f.Run(), Snippet(kEventChoices));
     // The reader in the tool's world reads, but answers what cannot be used.
-    f.RunInPage(QStringLiteral("const r = quorvaneTableReader; r.real = r.read;"
-                               "r.read = (have, next) => { r.real(have, next); return '1;=999;'; }"),
+    f.RunInPage(QStringLiteral("const r = quorvaneTableReader; r.real = r.read; r.read = () => (r.real(), '1;junk')"),
                 QWebEngineScript::ApplicationWorld);
-    f.RunInPage(QStringLiteral("document.querySelectorAll('table')[1].querySelector('td').textContent = '変更'"));
-    QTest::qWait(1000);
+    f.RunInPage(QStringLiteral("document.querySelectorAll('table')[1].querySelector('td').textContent = '上級'"));
     QCOMPARE(f.Run(), Snippet(kEventChoices));
     QVERIFY(f.errors.empty());
-    // The next read writes every table again, and the change arrives.
+    // The next read that can be used brings the change.
     f.RunInPage(QStringLiteral("quorvaneTableReader.read = quorvaneTableReader.real"), QWebEngineScript::ApplicationWorld);
-    f.RunInPage(QStringLiteral("document.querySelectorAll('table')[1].querySelector('td').textContent = '上級'"));
-    QTRY_COMPARE_WITH_TIMEOUT(f.Run(), Snippet(QString(kEventChoices).replace(QStringLiteral("初級"), QStringLiteral("上級"))), kChangeTimeoutMs);
+    QCOMPARE(f.Run(), Snippet(QString(kEventChoices).replace(QStringLiteral("初級"), QStringLiteral("上級"))));
   }
 
   void aFirstReadThatCannotBeUsedIsAFailedLoad() {
@@ -225,14 +250,30 @@ class PageReaderTest : public QObject {
     for (const QList<QVariant>& notification : progress) QVERIFY(notification[0] != notification[1]);
   }
 
-  void afterReadyTheLastReadStandsWhenTheRendererEnds() {
+  void afterReadyTheRenderersEndKeepsTheBox() {
     Fixture f;
     QSignalSpy ended(f.browser, &WebBrowser::RendererEnded);
     f.Load(server_.Url("/event.html"));
     QTRY_VERIFY_WITH_TIMEOUT(f.Ready(), kLoadTimeoutMs);
+    QCOMPARE(f.Run(), Snippet(kEventChoices));
     QCOMPARE(::kill(pid_t(f.page().renderProcessPid()), SIGKILL), 0);
     QVERIFY(ended.wait(kLoadTimeoutMs));
-    QCOMPARE(f.Run(), Snippet(kEventChoices));
+    QVERIFY(!f.window.cmd_Run->isEnabled());  // nothing is left to read
+    QCOMPARE(f.window.txt_OutPut->toPlainText(), Snippet(kEventChoices));
+    QVERIFY(f.errors.empty());
+  }
+
+  // The read of a press never answers once the renderer is gone.
+  void theRenderersEndDuringAReadFailsThePress() {
+    Fixture f;
+    f.Load(server_.Url("/large.html"));
+    QTRY_VERIFY_WITH_TIMEOUT(f.Ready(), kLoadTimeoutMs);
+    f.window.txt_OutPut->setPlainText(QStringLiteral("前の記法"));
+    QSignalSpy done(&f.window, &frm_Main::RunDone);
+    QTest::mouseClick(f.window.cmd_Run, Qt::LeftButton);
+    QCOMPARE(::kill(pid_t(f.page().renderProcessPid()), SIGKILL), 0);
+    QVERIFY(done.wait(kLoadTimeoutMs));
+    QCOMPARE(f.window.txt_OutPut->toPlainText(), QStringLiteral("前の記法"));
     QVERIFY(f.errors.empty());
   }
 

@@ -2,6 +2,7 @@
 // report that records instead of ending the test.
 #pragma once
 
+#include <QSignalSpy>
 #include <QTest>
 #include <vector>
 
@@ -24,11 +25,14 @@ struct ShownWindowFixture : WindowFixture<Browser> {
     this->window.show();
   }
   bool Ready() const { return this->window.cmd_Run->isEnabled() && this->window.web_Event->isHidden(); }
-  // A press of "作成": what the box then holds.
+  // A press of "作成": what the box holds once the press has its answer.
   QString Run() {
+    QSignalSpy done(&this->window, &frm_Main::RunDone);
     QTest::mouseClick(this->window.cmd_Run, Qt::LeftButton);
+    if (done.isEmpty() && !done.wait(kReadTimeoutMs)) return QStringLiteral("(the press had no answer)");
     return this->window.txt_OutPut->toPlainText();
   }
+  static constexpr int kReadTimeoutMs = 60000;
 };
 
 }  // namespace quorvane::testing

@@ -51,7 +51,16 @@ frm_Main::frm_Main(WebBrowser* browser, ErrorReport report)
   setTabOrder(web_Event, cmd_Run);
   txt_OutPut->setFocus();
 
+  slowRead_.setSingleShot(true);
+  slowRead_.setInterval(300);
+
   connect(cmd_Run, &QPushButton::clicked, this, [this] { RunHandler(report_, [this] { cmd_Run_Click(); }); });
+  connect(web_Event, &WebBrowser::DocumentRead, this, [this](const std::shared_ptr<const quorvane::Document>& document) {
+    AnswerPress([&] { web_Event_DocumentRead(document); });
+  });
+  connect(web_Event, &WebBrowser::ReadFailed, this, [this](ReadFailure why) {
+    AnswerPress([&] { web_Event_ReadFailed(why); });
+  });
   connect(web_Event, &WebBrowser::ProgressChange, this, [this](qint32 progress, qint32 progressMax) {
     RunHandler(report_, [&] { web_Event_ProgressChange(*web_Event, *cmd_Run, progress, progressMax); });
   });
@@ -61,6 +70,8 @@ frm_Main::frm_Main(WebBrowser* browser, ErrorReport report)
     ShowFailure(QStringLiteral("ページを読み込めませんでした: %1\n%2").arg(reason, address_));
   });
   connect(web_Event, &WebBrowser::RendererEnded, this, [this](const QString& how) {
+    // Nothing reloads the page, so nothing is left to read.
+    if (pageState_ == PageState::Ready) cmd_Run->setEnabled(false);
     ShowFailure(QStringLiteral("ページを表示するプロセスが終了しました (%1)\n%2").arg(how, address_));
   });
 }
@@ -98,10 +109,25 @@ void frm_Main::ShowFailure(const QString& why) {
 }
 
 void frm_Main::cmd_Run_Click() {
-  const std::shared_ptr<const quorvane::Document> document = web_Event->Document();
+  if (reading_) return;  // the read under way answers this press too
+  reading_ = true;
+  slowRead_.start();
+  web_Event->ReadDocument();
+}
+
+void frm_Main::AnswerPress(const std::function<void()>& answer) {
+  if (!std::exchange(reading_, false)) return;  // a read that no press of this window asked for
+  slowRead_.stop();
+  RunHandler(report_, answer);
+  emit RunDone();
+}
+
+void frm_Main::web_Event_DocumentRead(const std::shared_ptr<const Document>& document) {
   const std::u16string snippet = BuildVoteSnippet(BuildChoiceList(document.get()));
   txt_OutPut->setPlainText(ToBoxText(snippet));
 }
+
+void frm_Main::web_Event_ReadFailed(ReadFailure) {}
 
 void frm_Main::txt_OutPut_KeyDown(qint16 keyCode, qint16 shift) {
   if (keyCode != 65 || shift != KeyDown::CtrlMask) return;

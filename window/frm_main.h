@@ -4,6 +4,7 @@
 
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QTimer>
 #include <QWidget>
 
 #include "page/web_browser.h"
@@ -23,15 +24,24 @@ class frm_Main : public QWidget {
   // Runs the load handler: the window must not be shown before it returns.
   void Load(const QString& address);
 
-  // The Run command: the snippet of the page that web_Event holds replaces the
-  // whole text of txt_OutPut.
+  // The Run command: web_Event reads the page as it is now, and the snippet of
+  // what it read replaces the whole text of txt_OutPut. The read runs in the
+  // engine while the window goes on; a press while it runs adds nothing.
   void cmd_Run_Click();
+  // The answers to the Run command's read.
+  void web_Event_DocumentRead(const std::shared_ptr<const Document>& document);
+  void web_Event_ReadFailed(ReadFailure why);
   // Ctrl+A, with Ctrl alone held, selects the whole text of txt_OutPut.
   void txt_OutPut_KeyDown(qint16 keyCode, qint16 shift);
 
   OutputBox* const txt_OutPut;
   WebBrowser* const web_Event;
   QPushButton* const cmd_Run;
+
+ signals:
+  // A press has had its answer: the box holds the new snippet, or the window
+  // says why it does not.
+  void RunDone();
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
@@ -42,9 +52,13 @@ class frm_Main : public QWidget {
   // that "作成" makes the markup. It leaves the controls and the handlers be.
   void ShowProgress(qint32 progress, qint32 progressMax);
   void ShowFailure(const QString& why);
+  // Runs `answer` for the press that waits for web_Event's read, if one does.
+  void AnswerPress(const std::function<void()>& answer);
 
   ErrorReport report_;
   QString address_;
+  bool reading_ = false;  // a press waits for web_Event's read
+  QTimer slowRead_;       // tells that the page is being read, when that takes a while
   enum class PageState { Loading, Failed, Ready } pageState_ = PageState::Loading;
 };
 
