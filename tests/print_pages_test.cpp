@@ -1,4 +1,4 @@
-// quorvane --print run as a program on pages that broke it before: laid out
+// quorvane --print run as a program on pages that are hard to read: laid out
 // as on a phone, text that JavaScript cannot hand over whole, XHTML, a
 // renderer that ends; what the tool asks sites for, and what it leaves in the
 // user's home.
