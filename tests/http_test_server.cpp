@@ -1,5 +1,9 @@
 #include "http_test_server.h"
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+
 #include <QFile>
 #include <QTcpSocket>
 #include <QTimer>
@@ -36,10 +40,24 @@ QByteArray HttpTestServer::Page(const QString& name) {
 }
 
 QString HttpTestServer::RefusingUrl() {
-  QTcpServer probe;
-  probe.listen(QHostAddress::LocalHost);
-  const quint16 port = probe.serverPort();
-  probe.close();
+  // A socket bound to the port and never listening: the kernel refuses every
+  // connection to it, and no server that asks for a free port is given it.
+  // It stays open until the process ends. A server that binds it by name,
+  // as a debugging port would, still can (SO_REUSEADDR on both), so a test
+  // can watch that nothing does.
+  static const quint16 port = [] {
+    const int held = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    const int on = 1;
+    if (held >= 0) ::setsockopt(held, SOL_SOCKET, SO_REUSEADDR, &on, sizeof on);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t size = sizeof address;
+    if (held < 0 || ::bind(held, reinterpret_cast<sockaddr*>(&address), size) != 0 ||
+        ::getsockname(held, reinterpret_cast<sockaddr*>(&address), &size) != 0)
+      qFatal("cannot hold a port on 127.0.0.1");
+    return ntohs(address.sin_port);
+  }();
   return QStringLiteral("http://127.0.0.1:%1/").arg(port);
 }
 

@@ -65,7 +65,8 @@ class HttpTestServer final : public QObject {
 
   // The content of a file of tests/pages.
   static QByteArray Page(const QString& name);
-  // An address on 127.0.0.1 where nothing listens.
+  // An address on 127.0.0.1 that refuses every connection, the same one
+  // throughout the test.
   static QString RefusingUrl();
 
  private:
