@@ -14,11 +14,11 @@
 
 #include "app/command_line.h"
 #include "app/print_snippet.h"
-#include "page/engine_process.h"
-#include "page/event_page_loading.h"
-#include "page/web_engine_browser.h"
+#include "browser/engine_process.h"
+#include "app/event_page.h"
+#include "browser/web_engine_browser.h"
 #include "window/frm_main.h"
-#include "window/window_application.h"
+#include "app/window_application.h"
 
 namespace {
 

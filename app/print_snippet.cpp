@@ -9,10 +9,10 @@
 #include <cerrno>
 #include <cstring>
 
-#include "page/web_engine_browser.h"
+#include "browser/web_engine_browser.h"
 #include "snippet/choice_list.h"
 #include "snippet/vote_snippet.h"
-#include "window/unhandled_error.h"
+#include "document/run_handler.h"
 
 namespace quorvane {
 namespace {

@@ -5,7 +5,7 @@
 #include <QString>
 #include <cstdio>
 
-#include "page/web_browser.h"
+#include "browser/web_browser.h"
 
 namespace quorvane {
 

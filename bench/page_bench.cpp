@@ -23,9 +23,9 @@
 #include <QWebEngineScriptCollection>
 
 #include "engine_page.h"
-#include "page/engine_process.h"
-#include "page/page_reader.h"
-#include "page/table_snapshot.h"
+#include "browser/engine_process.h"
+#include "browser/page_reader.h"
+#include "document/table_snapshot.h"
 #include "process_tree.h"
 #include "ratio_reporter.h"
 #include "table_texts_script.h"
@@ -119,7 +119,7 @@ BENCHMARK_CAPTURE(BM_TimeToReady_Bare, cells1m, "cells1m.html")->UseManualTime()
 QWebEnginePage* bigPage;
 
 QVariant RunScript(const QString& script) {
-  return quorvane::bench::RunScript(*bigPage, script, QWebEngineScript::ApplicationWorld);
+  return quorvane::testing::RunScript(*bigPage, script, QWebEngineScript::ApplicationWorld).value_or(QVariant());
 }
 
 void BM_Snapshot_Document(benchmark::State& state) {
@@ -161,7 +161,7 @@ int main(int argc, char** argv) {
   QWebEnginePage page;
   bigPage = &page;
   page.scripts().insert(quorvane::PageReader::TableReaderScript());
-  quorvane::bench::Load(page, PageUrl("cells100k.html"));
+  quorvane::testing::Load(page, PageUrl("cells100k.html"));
 
   RatioReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);

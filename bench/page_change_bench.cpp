@@ -27,16 +27,17 @@
 #include <vector>
 
 #include "engine_page.h"
-#include "page/engine_process.h"
-#include "page/page_reader.h"
-#include "page/web_engine_browser.h"
+#include "browser/engine_process.h"
+#include "browser/page_reader.h"
+#include "browser/web_engine_browser.h"
 #include "process_tree.h"
 #include "window/frm_main.h"
 
 namespace {
 
 using namespace quorvane;
-using namespace quorvane::bench;
+using namespace quorvane::testing;
+
 
 // A page of one table that is never scanned, then `tables` tables of `rows`
 // rows of `cells` cells after a first row that holds the keyword; `script`
@@ -95,7 +96,7 @@ struct ReadyWindow {
 // Processor ticks of this process and every process below it.
 qint64 TreeTicks() {
   qint64 sum = 0;
-  for (qint64 pid : testing::ProcessTree(::getpid())) {
+  for (qint64 pid : ProcessTree(::getpid())) {
     QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
     if (!stat.open(QIODevice::ReadOnly)) continue;
     const QByteArray line = stat.readAll();

@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "page/memory_document.h"
+#include "document/memory_document.h"
 #include "ratio_reporter.h"
 #include "snippet/choice_list.h"
 #include "snippet/vote_snippet.h"

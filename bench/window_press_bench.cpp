@@ -8,25 +8,13 @@
 #include <QTimer>
 #include <cstdio>
 
-#include "page/memory_document.h"
+#include "document/memory_document.h"
+#include "fake_browser.h"
 #include "window/frm_main.h"
 
 namespace {
 
 using namespace quorvane;
-
-// A control that already holds its page.
-class LoadedBrowser final : public WebBrowser {
- public:
-  explicit LoadedBrowser(std::shared_ptr<const quorvane::Document> document) : document_(std::move(document)) {}
-  void Navigate(const QString&) override {}
-  void Loaded() { emit ProgressChange(100, 100); }
-  std::shared_ptr<const quorvane::Document> Document() const override { return document_; }
-  void ReadDocument() override { emit DocumentRead(document_); }
-
- private:
-  std::shared_ptr<const quorvane::Document> document_;
-};
 
 std::shared_ptr<const Document> Page(int cells) {
   std::vector<TableData> tables(1 + (cells + 999) / 1000);
@@ -62,10 +50,11 @@ class PaintClock final : public QObject {
 };
 
 qint64 StallMs(int cells) {
-  auto* browser = new LoadedBrowser(Page(cells));
+  auto* browser = new testing::FakeBrowser;
+  browser->document = Page(cells);
   frm_Main window(browser, [](const Error& error) { qFatal("%s", error.what()); });
   window.Load(QString());
-  browser->Loaded();
+  browser->Progress(100, 100);
   window.show();
   for (QElapsedTimer shown; !shown.isValid() || shown.elapsed() < 500;) {  // drawn, and idle
     if (!shown.isValid()) shown.start();

@@ -1,6 +1,6 @@
 #include "snippet/choice_list.h"
 
-#include "page/error.h"
+#include "document/error.h"
 #include "snippet/loop_counter.h"
 
 namespace quorvane {

@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "page/document.h"
+#include "document/document.h"
 
 namespace quorvane {
 

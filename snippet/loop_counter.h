@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <limits>
 
-#include "page/error.h"
+#include "document/error.h"
 
 namespace quorvane {
 

@@ -6,7 +6,7 @@
 #include <random>
 
 #include "document_builders.h"
-#include "page/error.h"
+#include "document/error.h"
 #include "recording_document.h"
 #include "u16string_printer.h"
 

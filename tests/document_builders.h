@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "page/memory_document.h"
+#include "document/memory_document.h"
 
 namespace quorvane::testing {
 

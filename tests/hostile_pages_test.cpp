@@ -9,6 +9,7 @@
 #include "engine_test_main.h"
 #include "expected_snippet.h"
 #include "http_test_server.h"
+#include "timeouts.h"
 #include "tool_process.h"
 #include "window_fixture.h"
 
@@ -17,7 +18,6 @@ using namespace quorvane::testing;
 
 namespace {
 
-constexpr int kBigPageTimeoutMs = 240000;
 constexpr qint64 kHangMs = 5000;  // an event loop this long without a turn counts as hung
 
 // The choice list as its definition gives it, read from the live page in a

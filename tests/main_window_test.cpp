@@ -14,7 +14,7 @@
 #include "expected_snippet.h"
 #include "fake_browser.h"
 #include "window/key_down.h"
-#include "window/window_application.h"
+#include "app/window_application.h"
 #include "window_fixture.h"
 
 using namespace quorvane;

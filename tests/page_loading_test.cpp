@@ -4,7 +4,8 @@
 #include <QUrl>
 
 #include "fake_browser.h"
-#include "page/event_page_loading.h"
+#include "app/event_page.h"
+#include "window/event_page_loading.h"
 #include "window_fixture.h"
 
 using namespace quorvane;

@@ -13,8 +13,10 @@
 #include <memory>
 
 #include "engine_test_main.h"
+#include "engine_page.h"
 #include "expected_snippet.h"
 #include "http_test_server.h"
+#include "timeouts.h"
 #include "window_fixture.h"
 
 using namespace quorvane;
@@ -22,7 +24,6 @@ using namespace quorvane::testing;
 
 namespace {
 
-constexpr int kLoadTimeoutMs = 30000;
 constexpr int kChangeTimeoutMs = 5000;
 
 // A page whose first table is never scanned, then `body`.
@@ -39,10 +40,7 @@ class PageReaderTest : public QObject {
   struct Fixture : ShownWindowFixture<WebEngineBrowser> {
     QWebEnginePage& page() const { return *browser->findChild<QWebEnginePage*>(); }
     void RunInPage(const QString& script, quint32 world = QWebEngineScript::MainWorld) {
-      // Answered when the page goes, if not before: the flag outlives a failed wait.
-      auto done = std::make_shared<bool>(false);
-      page().runJavaScript(script, world, [done](const QVariant&) { *done = true; });
-      QTRY_VERIFY_WITH_TIMEOUT(*done, kLoadTimeoutMs);
+      QVERIFY(RunScript(page(), script, world, kLoadTimeoutMs));
     }
   };
 

@@ -10,7 +10,8 @@
 
 #include "expected_snippet.h"
 #include "http_test_server.h"
-#include "page/event_page_loading.h"
+#include "timeouts.h"
+#include "app/event_page.h"
 #include "process_tree.h"
 #include "tool_process.h"
 
@@ -18,7 +19,6 @@ using namespace quorvane::testing;
 
 namespace {
 
-constexpr int kToolTimeoutMs = 180000;
 
 // Runs `script` in bash with the tool as $0, for what QProcess cannot do
 // itself: arguments that are not UTF-8, closed or full standard streams.

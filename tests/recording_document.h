@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "page/memory_document.h"
+#include "document/memory_document.h"
 
 namespace quorvane::testing {
 

@@ -1,8 +1,8 @@
-#include "page/table_snapshot.h"
+#include "document/table_snapshot.h"
 
 #include <gtest/gtest.h>
 
-#include "page/error.h"
+#include "document/error.h"
 #include "u16string_printer.h"
 
 namespace quorvane {

@@ -5,6 +5,7 @@
 #include "engine_test_main.h"
 #include "expected_snippet.h"
 #include "http_test_server.h"
+#include "timeouts.h"
 #include "window_fixture.h"
 
 using namespace quorvane;
@@ -12,7 +13,6 @@ using namespace quorvane::testing;
 
 namespace {
 
-constexpr int kLoadTimeoutMs = 30000;
 constexpr int kSlowPageMs = 1500;  // how long /slow.html takes to answer
 
 }  // namespace

@@ -4,6 +4,7 @@
 
 #include "engine_test_main.h"
 #include "http_test_server.h"
+#include "timeouts.h"
 #include "window_fixture.h"
 
 using namespace quorvane;
@@ -11,7 +12,6 @@ using namespace quorvane::testing;
 
 namespace {
 
-constexpr int kLoadTimeoutMs = 30000;
 const QString kHint = QStringLiteral("「作成」を押すと投票用の記法ができます");
 
 }  // namespace

@@ -3,7 +3,7 @@
 #include <QKeyEvent>
 #include <algorithm>
 
-#include "page/event_page_loading.h"
+#include "window/event_page_loading.h"
 #include "snippet/choice_list.h"
 #include "snippet/vote_snippet.h"
 #include "window/key_down.h"

@@ -7,7 +7,7 @@
 #include <QTimer>
 #include <QWidget>
 
-#include "page/web_browser.h"
+#include "browser/web_browser.h"
 #include "window/output_box.h"
 #include "window/unhandled_error.h"
 

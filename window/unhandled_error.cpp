@@ -2,7 +2,6 @@
 
 #include <QApplication>
 #include <QMessageBox>
-#include <new>
 
 namespace quorvane {
 
@@ -13,18 +12,6 @@ void ShowErrorAndQuit(const Error& error) {
                             .arg(QString::fromStdString(error.description())));
   // Queued, so that it also ends an event loop that has yet to start.
   QMetaObject::invokeMethod(qApp, [] { QCoreApplication::exit(EXIT_FAILURE); }, Qt::QueuedConnection);
-}
-
-void RunHandler(const ErrorReport& report, const std::function<void()>& handler) {
-  try {
-    handler();
-  } catch (const Error& error) {
-    report(error);
-  } catch (const std::bad_alloc&) {
-    report(Error(ErrorCode::OutOfMemory));
-  } catch (const std::exception& other) {
-    report(Error(ErrorCode::Internal, other.what()));
-  }
 }
 
 }  // namespace quorvane

@@ -1,4 +1,4 @@
-#include "page/page_reader.h"
+#include "browser/page_reader.h"
 
 #include <csignal>
 #include <cstring>
@@ -9,8 +9,8 @@
 #include <QWebEngineLoadingInfo>
 #include <QWebEngineScriptCollection>
 
-#include "page/error.h"
-#include "page/table_snapshot.h"
+#include "document/error.h"
+#include "document/table_snapshot.h"
 
 namespace quorvane {
 namespace {

@@ -5,8 +5,8 @@
 #include <QApplication>
 #include <QTest>
 
-#include "page/engine_process.h"
-#include "page/web_engine_browser.h"
+#include "browser/engine_process.h"
+#include "browser/web_engine_browser.h"
 
 #define QUORVANE_ENGINE_TEST_MAIN(TestClass)      \
   int main(int argc, char** argv) {               \

@@ -6,7 +6,7 @@
 
 #include <functional>
 
-#include "page/web_browser.h"
+#include "browser/web_browser.h"
 
 namespace quorvane::testing {
 

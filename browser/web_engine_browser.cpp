@@ -1,11 +1,11 @@
-#include "page/web_engine_browser.h"
+#include "browser/web_engine_browser.h"
 
 #include <QResizeEvent>
 #include <QWebEnginePage>
 #include <QWebEngineProfile>
 #include <QWebEngineView>
 
-#include "page/page_reader.h"
+#include "browser/page_reader.h"
 
 namespace quorvane {
 namespace {

@@ -1,8 +1,8 @@
-#include "page/table_snapshot.h"
+#include "document/table_snapshot.h"
 
 #include <string>
 
-#include "page/error.h"
+#include "document/error.h"
 
 namespace quorvane {
 namespace {

@@ -1,4 +1,4 @@
-#include "window/window_application.h"
+#include "app/window_application.h"
 
 #include <QApplication>
 

@@ -10,7 +10,7 @@
 #include <string_view>
 #include <vector>
 
-#include "page/memory_document.h"
+#include "document/memory_document.h"
 
 namespace quorvane {
 

@@ -5,7 +5,7 @@
 // the page afresh.
 #pragma once
 
-#include "page/web_browser.h"
+#include "browser/web_browser.h"
 
 class QWebEnginePage;
 class QWebEngineView;

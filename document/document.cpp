@@ -1,6 +1,6 @@
-#include "page/document.h"
+#include "document/document.h"
 
-#include "page/error.h"
+#include "document/error.h"
 
 namespace quorvane {
 

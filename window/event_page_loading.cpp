@@ -1,8 +1,6 @@
-#include "page/event_page_loading.h"
+#include "window/event_page_loading.h"
 
 namespace quorvane {
-
-QString EventPageUrl() { return QStringLiteral(QUORVANE_EVENT_PAGE_URL); }
 
 void Form_Load(WebBrowser& web_Event, QAbstractButton& cmd_Run, const QString& address) {
   web_Event.Navigate(address);

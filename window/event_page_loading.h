@@ -6,12 +6,9 @@
 #include <QAbstractButton>
 #include <QString>
 
-#include "page/web_browser.h"
+#include "browser/web_browser.h"
 
 namespace quorvane {
-
-// The address of the event page, fixed when the tool is built.
-QString EventPageUrl();
 
 // The window's load handler: asks the control for the page, then disables Run.
 void Form_Load(WebBrowser& web_Event, QAbstractButton& cmd_Run, const QString& address);

@@ -1,4 +1,4 @@
-#include "page/error.h"
+#include "document/error.h"
 
 namespace quorvane {
 namespace {

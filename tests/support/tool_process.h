@@ -5,6 +5,8 @@
 #include <QProcess>
 #include <QSignalSpy>
 
+#include "timeouts.h"
+
 namespace quorvane::testing {
 
 struct ToolOutcome {
@@ -25,7 +27,7 @@ inline ToolOutcome Outcome(QProcess& tool, int timeoutMs) {
           tool.readAllStandardError()};
 }
 
-inline ToolOutcome RunTool(const QStringList& arguments, int timeoutMs = 180000,
+inline ToolOutcome RunTool(const QStringList& arguments, int timeoutMs = kToolTimeoutMs,
                            const QProcessEnvironment& environment = QProcessEnvironment::systemEnvironment()) {
   QProcess tool;
   tool.setProcessEnvironment(environment);

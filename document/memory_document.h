@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "page/document.h"
+#include "document/document.h"
 
 namespace quorvane {
 

@@ -1,8 +1,8 @@
-#include "page/memory_document.h"
+#include "document/memory_document.h"
 
 #include <limits>
 
-#include "page/error.h"
+#include "document/error.h"
 
 namespace quorvane {
 namespace {

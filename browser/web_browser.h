@@ -6,7 +6,7 @@
 #include <QWidget>
 #include <memory>
 
-#include "page/document.h"
+#include "document/document.h"
 
 namespace quorvane {
 

@@ -1,4 +1,4 @@
-#include "page/engine_process.h"
+#include "browser/engine_process.h"
 
 #include <unistd.h>
 
