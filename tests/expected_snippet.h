@@ -12,7 +12,8 @@ inline QString ExpectedSnippet(const QString& choices, const QString& lineBreak 
          QStringLiteral("#comment(,below)") + lineBreak.repeated(10) + QStringLiteral("----");
 }
 
-// The choice list of tests/pages/event.html.
-inline const QString kEventChoices = QStringLiteral("初級 ゴブリン討伐 100G,中級  200G,ドラゴン,討伐 300G,全員(初心者歓迎)");
+// The choice list of tests/pages/event.html, whose "ドラゴン,討伐" is one
+// cell: its comma became "，".
+inline const QString kEventChoices = QStringLiteral("初級 ゴブリン討伐 100G,中級  200G,ドラゴン，討伐 300G,全員(初心者歓迎)");
 
 }  // namespace quorvane::testing
