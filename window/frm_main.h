@@ -2,6 +2,7 @@
 // event page, and the "作成" button that turns the page into the vote snippet.
 #pragma once
 
+#include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QWidget>
@@ -24,7 +25,8 @@ class frm_Main : public QWidget {
   void Load(const QString& address);
 
   // The Run command: the snippet of the page that web_Event holds replaces the
-  // whole text of txt_OutPut.
+  // whole text of txt_OutPut, and lbl_Notice says what the scan changed in
+  // the choices or found doubtful in them, or nothing.
   void cmd_Run_Click();
   // Ctrl+A, with Ctrl alone held, selects the whole text of txt_OutPut.
   void txt_OutPut_KeyDown(qint16 keyCode, qint16 shift);
@@ -32,6 +34,8 @@ class frm_Main : public QWidget {
   OutputBox* const txt_OutPut;
   WebBrowser* const web_Event;
   QPushButton* const cmd_Run;
+  // One line in the band left of cmd_Run; never part of the box's text.
+  QLabel* const lbl_Notice;
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
@@ -42,6 +46,10 @@ class frm_Main : public QWidget {
   // that "作成" makes the markup. It leaves the controls and the handlers be.
   void ShowProgress(qint32 progress, qint32 progressMax);
   void ShowFailure(const QString& why);
+  // Sets lbl_Notice to `notice`, whose lines it shows on one line, cut to fit;
+  // the whole of it is its tooltip and accessible description. An empty
+  // notice clears it.
+  void ShowNotice(const QString& notice);
 
   ErrorReport report_;
   QString address_;
