@@ -13,6 +13,7 @@
 #include "snippet/choice_list.h"
 #include "snippet/vote_snippet.h"
 #include "document/run_handler.h"
+#include "window/messages.h"
 
 namespace quorvane {
 namespace {
@@ -60,13 +61,14 @@ int PrintPage(WebBrowser& browser, const QString& address, double timeoutSeconds
   QEventLoop loop;
   bool done = false;
   int status = kPrinted;
+  auto say = [&](const QString& line) {
+    std::fprintf(err, "quorvane: %s\n", qUtf8Printable(line));
+    std::fflush(err);
+  };
   auto finish = [&](int outcome, const QString& complaint = {}) {
     if (done) return;
     done = true;
-    if (!complaint.isEmpty()) {
-      std::fprintf(err, "quorvane: %s\n", qUtf8Printable(complaint));
-      std::fflush(err);
-    }
+    if (!complaint.isEmpty()) say(complaint);
     status = outcome;
     loop.exit(outcome);
   };
@@ -78,13 +80,16 @@ int PrintPage(WebBrowser& browser, const QString& address, double timeoutSeconds
              QStringLiteral("エラー %1: %2").arg(error.number()).arg(QString::fromStdString(error.description())));
     };
     RunHandler(scanFailed, [&] {
-      const std::u16string snippet = BuildVoteSnippet(BuildChoiceList(browser.Document().get()));
+      const ChoiceScan scan = ScanChoices(browser.Document().get());
+      const std::u16string snippet = BuildVoteSnippet(scan.list);
       if (!WriteAll(out, QString::fromStdU16String(snippet).toUtf8())) {
         const int error = errno;
         finish(kWriteFailed,
                QStringLiteral("記法を標準出力に書けませんでした: %1").arg(QString::fromLocal8Bit(std::strerror(error))));
         return;
       }
+      // The markup is the product, written whatever the notices say.
+      for (const QString& notice : ChoiceNotices(scan.report)) say(notice);
       finish(kPrinted);
     });
   });

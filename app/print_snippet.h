@@ -25,7 +25,8 @@ bool WriteAll(std::FILE* out, const QByteArray& bytes);
 int PrintSnippet(int& argc, char** argv, const QString& address, double timeoutSeconds, bool engineOutput);
 
 // Loads `address` into `browser` and waits for the first outcome: the
-// snippet goes to `out`, anything else to `err` in one line.
+// snippet goes to `out`, then the notices on its choices to `err`, one line
+// each, with status kPrinted; anything else goes to `err` in one line.
 int PrintPage(WebBrowser& browser, const QString& address, double timeoutSeconds, std::FILE* out, std::FILE* err);
 
 }  // namespace quorvane

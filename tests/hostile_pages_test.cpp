@@ -22,18 +22,26 @@ constexpr qint64 kHangMs = 5000;  // an event loop this long without a turn coun
 
 // The choice list as its definition gives it, read from the live page in a
 // world of its own: tables after the first whose text holds the keyword, their
-// rows after the first, each joined from its first non-empty cell on, all
-// joined from the first non-empty row on.
+// rows after the first, each joined from its first non-empty cell on and made
+// wiki-safe, all joined from the first non-empty row on.
 const char kReferenceScan[] = R"(
 (() => {
-  const joinFromFirstNonEmpty = (parts, separator) => {
+  const fromFirstNonEmpty = (parts) => {
     const first = parts.findIndex((part) => part !== '');
-    return first < 0 ? '' : parts.slice(first).join(separator);
+    return first < 0 ? [] : parts.slice(first);
+  };
+  const wikiSafe = (text) => {
+    const choice = text.replace(/\r\n|\r|\n/g, ' ').replace(/,/g, '\uFF0C');
+    const trimmed = choice.replace(/^[ \t]+|[ \t]+$/g, '');
+    const read = /\[[0-9]+\]$/.test(trimmed) || /^(.+(?==))=([+-]?[0-9]+)([bir]?)$/s.test(trimmed) ||
+                 /^(notimestamp|nonumber|nolabel|notitle|barchart)$/.test(trimmed) || /^"[^]*"$/.test(trimmed);
+    return read ? choice + '[0]' : choice;
   };
   const tables = Array.from(document.getElementsByTagName('TABLE')).slice(1)
                      .filter((table) => table.innerText.includes('対象'));
   const rows = tables.flatMap((table) => Array.from(table.rows).slice(1));
-  return joinFromFirstNonEmpty(rows.map((row) => joinFromFirstNonEmpty(Array.from(row.cells, (cell) => cell.innerText), ' ')), ',');
+  const rowTexts = rows.map((row) => fromFirstNonEmpty(Array.from(row.cells, (cell) => cell.innerText)).join(' '));
+  return fromFirstNonEmpty(rowTexts).map(wikiSafe).join(',');
 })())";
 
 // Keeps the pages' own console errors out of the test's log.

@@ -3,11 +3,13 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QInputMethodEvent>
+#include <QLabel>
 #include <QMessageBox>
 #include <QMimeData>
 #include <QSignalSpy>
 #include <QTimer>
 #include <QTest>
+#include <QTextDocument>
 #include <QWindow>
 
 #include "document_builders.h"
@@ -59,6 +61,7 @@ class MainWindowTest : public QObject {
     QTest::newRow("txt_OutPut") << "txt_OutPut" << QRect(0, 2, 675, 361);
     QTest::newRow("web_Event") << "web_Event" << QRect(284, 144, 73, 47);
     QTest::newRow("cmd_Run") << "cmd_Run" << QRect(538, 366, 139, 33);
+    QTest::newRow("lbl_Notice") << "lbl_Notice" << QRect(0, 366, 538, 33);
   }
   void layout() {
     QFETCH(QString, control);
@@ -76,7 +79,15 @@ class MainWindowTest : public QObject {
     Fixture f;
     QCOMPARE(f.window.windowTitle(), QStringLiteral("祭り"));
     QCOMPARE(f.window.size(), QSize(678, 400));
-    QCOMPARE(f.window.findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly).size(), 3);
+    QStringList controls;
+    for (QWidget* w : f.window.findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly)) controls << w->objectName();
+    controls.sort();
+    QCOMPARE(controls, (QStringList{"cmd_Run", "lbl_Notice", "txt_OutPut", "web_Event"}));
+    QVERIFY(f.window.lbl_Notice->text().isEmpty());
+    QVERIFY(f.window.lbl_Notice->toolTip().isEmpty());
+    QCOMPARE(f.window.lbl_Notice->focusPolicy(), Qt::NoFocus);
+    QCOMPARE(f.window.lbl_Notice->textFormat(), Qt::PlainText);
+    QVERIFY(!f.window.lbl_Notice->accessibleName().isEmpty());
     QCOMPARE(f.window.cmd_Run->text(), QStringLiteral("作成"));
     QVERIFY(!f.window.cmd_Run->isDefault());
     QVERIFY(!f.window.cmd_Run->autoDefault());
@@ -100,6 +111,8 @@ class MainWindowTest : public QObject {
     QCOMPARE(QApplication::focusWidget(), f.window.web_Event);
     QTest::keyClick(f.window.web_Event, Qt::Key_Tab);
     QCOMPARE(QApplication::focusWidget(), f.window.cmd_Run);
+    QTest::keyClick(f.window.cmd_Run, Qt::Key_Tab);  // the notice line takes no focus
+    QCOMPARE(QApplication::focusWidget(), f.window.txt_OutPut);
     QVERIFY(f.window.txt_OutPut->toPlainText().isEmpty());  // Tab moved, typed nothing
   }
 
@@ -230,17 +243,18 @@ class MainWindowTest : public QObject {
   }
 
   // Ctrl+A, Ctrl+C after a press copies the snippet with each CR LF turned
-  // into LF and every other character as the page gave it; so does a part of
-  // it, a drag, and the box after the user has typed in it.
+  // into LF and every other character as the choice list has it (the
+  // page's line breaks are spaces there); so does a part of it, a drag, and
+  // the box after the user has typed in it.
   void theCopyIsTheSnippet_data() {
-    QTest::addColumn<QString>("cell");    // the one choice, as the page gives it
-    QTest::addColumn<QString>("copied");  // the same choice in the copy
+    QTest::addColumn<QString>("cell");    // the one cell, as the page gives it
+    QTest::addColumn<QString>("copied");  // its choice in the copy
     QTest::newRow("no-break space") << QStringLiteral("100G\u00A0") << QStringLiteral("100G\u00A0");
     QTest::newRow("line separator") << QStringLiteral("A\u2028B") << QStringLiteral("A\u2028B");
     QTest::newRow("paragraph separator") << QStringLiteral("A\u2029B") << QStringLiteral("A\u2029B");
-    QTest::newRow("lone CR") << QStringLiteral("A\rB\r") << QStringLiteral("A\rB\r");
-    QTest::newRow("CR LF") << QStringLiteral("A\r\nB") << QStringLiteral("A\nB");
-    QTest::newRow("CR before CR LF") << QStringLiteral("A\r\r\nB") << QStringLiteral("A\r\nB");
+    QTest::newRow("lone CR") << QStringLiteral("A\rB\r") << QStringLiteral("A B ");
+    QTest::newRow("CR LF") << QStringLiteral("A\r\nB") << QStringLiteral("A B");
+    QTest::newRow("CR before CR LF") << QStringLiteral("A\r\r\nB") << QStringLiteral("A  B");
     QTest::newRow("frame marks") << QStringLiteral("A\uFDD0B\uFDD1") << QStringLiteral("A\uFDD0B\uFDD1");
     QTest::newRow("tab, object mark, above U+FFFF") << QStringLiteral("\t\uFFFC\U0001F3AE")
                                                      << QStringLiteral("\t\uFFFC\U0001F3AE");
@@ -345,6 +359,73 @@ class MainWindowTest : public QObject {
     QTest::mouseClick(f.window.cmd_Run, Qt::LeftButton);
     QCOMPARE(f.window.txt_OutPut->toPlainText(), first);
     QVERIFY(f.errors.empty());
+  }
+
+  // The notice line says what the press changed in the choices, the whole
+  // of it on hover and to screen readers; the box holds the markup alone.
+  // A press that has nothing to say clears it.
+  void theNoticeLineTellsEachPress() {
+    Fixture f;
+    f.Ready();
+    f.browser->document = std::make_shared<MemoryDocument>(std::vector<TableData>{
+        Table({{u"お知らせ"}}),
+        Table({{u"対象", u"報酬"}, {u"1位", u"トロフィー×1\n称号「覇者」"}, {u"ドラゴン,討伐", u"300G"}})});
+    QLabel* notice = f.window.lbl_Notice;
+    QTest::mouseClick(f.window.cmd_Run, Qt::LeftButton);
+
+    const QString said = QStringLiteral(
+        "改行を空白にした選択肢: 1 件（「1位 トロフィー×1 称号「覇者」」）\n"
+        "「,」を「，」にした選択肢: 1 件（「ドラゴン，討伐 300G」）");
+    QCOMPARE(f.window.txt_OutPut->toPlainText(),
+             ExpectedSnippet(QStringLiteral("1位 トロフィー×1 称号「覇者」,ドラゴン，討伐 300G"), QStringLiteral("\n")));
+    const QString shown = notice->text();
+    QVERIFY2(!shown.contains(u'\n'), qPrintable(shown));
+    QVERIFY2(shown.startsWith(QStringLiteral("改行を空白にした選択肢: 1 件")), qPrintable(shown));
+    QVERIFY(notice->fontMetrics().horizontalAdvance(shown) <= notice->contentsRect().width());
+    QTextDocument tip;
+    tip.setHtml(notice->toolTip());
+    QCOMPARE(tip.toPlainText(), said);
+    QCOMPARE(notice->accessibleDescription(), said);
+    QCOMPARE(notice->font(), f.window.font());
+    QCOMPARE(QApplication::focusWidget(), f.window.cmd_Run);
+
+    f.window.txt_OutPut->setFocus();
+    QTest::keyClick(f.window.txt_OutPut, Qt::Key_A, Qt::ControlModifier);
+    QCOMPARE(f.window.txt_OutPut->textCursor().selectedText().replace(QChar::ParagraphSeparator, u'\n'),
+             f.window.txt_OutPut->toPlainText());
+
+    f.browser->document = EventDocument();
+    QTest::mouseClick(f.window.cmd_Run, Qt::LeftButton);
+    QCOMPARE(Lines(*f.window.txt_OutPut)[3], QStringLiteral("#vote2(A B,C,format=votenum[0])"));
+    QVERIFY(notice->text().isEmpty());
+    QVERIFY(notice->toolTip().isEmpty());
+    QVERIFY(notice->accessibleDescription().isEmpty());
+    QVERIFY(f.errors.empty());
+  }
+
+  // Notices longer than the band are cut to fit, with "…"; a choice that
+  // looks like markup shows as the text it is.
+  void aLongNoticeIsCutToFit() {
+    Fixture f;
+    f.Ready();
+    f.browser->document = std::make_shared<MemoryDocument>(std::vector<TableData>{
+        Table({{u"お知らせ"}}),
+        Table({{u"対象"}, {u"<b>太字</b>\n&lt;"}, {u"A,B"}, {u"ボス[2]"}, {u"<b>太字</b>\n&lt;"}, {}})});
+    QTest::mouseClick(f.window.cmd_Run, Qt::LeftButton);
+    QLabel* notice = f.window.lbl_Notice;
+    const QStringList lines = {
+        QStringLiteral("改行を空白にした選択肢: 2 件（「<b>太字</b> &lt;」ほか）"),
+        QStringLiteral("「,」を「，」にした選択肢: 1 件（「A，B」）"),
+        QStringLiteral("票数や設定と読まれないよう末尾に [0] を付けた選択肢: 1 件（「ボス[2][0]」）"),
+        QStringLiteral("前と同じ文字で、1 票が両方に入る選択肢: 1 件（「<b>太字</b> &lt;」）"),
+        QStringLiteral("空の選択肢: 1 件（最初の投票で消えます）")};
+    QCOMPARE(notice->accessibleDescription(), lines.join(u'\n'));
+    QTextDocument tip;
+    tip.setHtml(notice->toolTip());
+    QCOMPARE(tip.toPlainText(), lines.join(u'\n'));
+    QVERIFY2(notice->text().endsWith(u'…'), qPrintable(notice->text()));
+    QVERIFY(lines.join(QString()).startsWith(QString(notice->text()).remove(QStringLiteral("　／　")).chopped(1)));
+    QVERIFY(notice->fontMetrics().horizontalAdvance(notice->text()) <= notice->contentsRect().width());
   }
 
   void runOnAnEmptyChoiceList() {

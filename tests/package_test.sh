@@ -93,7 +93,7 @@ status=0
 # The markup of tests/pages/event.html, written out here, with CR LF breaks.
 {
   printf '一人一票｡\r\n期限は団長が投票するまで｡\r\n\r\n'
-  printf '#vote2(初級 ゴブリン討伐 100G,中級  200G,ドラゴン,討伐 300G,全員(初心者歓迎),format=votenum[0])\r\n\r\n'
+  printf '#vote2(初級 ゴブリン討伐 100G,中級  200G,ドラゴン，討伐 300G,全員(初心者歓迎),format=votenum[0])\r\n\r\n'
   printf '#comment(,below)'
   printf '\r\n%.0s' 1 2 3 4 5 6 7 8 9 10
   printf -- '----'

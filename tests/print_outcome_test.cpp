@@ -87,6 +87,54 @@ class PrintOutcomeTest : public QObject {
     }
   }
 
+  // What the scan changed or found goes to standard error, one line each,
+  // after the markup; the run still succeeds.
+  void noticesFollowTheMarkup_data() {
+    QTest::addColumn<QStringList>("rows");  // the rows after the heading, one cell each
+    QTest::addColumn<QString>("choices");
+    QTest::addColumn<QByteArray>("said");
+    QTest::newRow("nothing to say") << QStringList{"A B", "C"} << "A B,C" << QByteArray();
+    QTest::newRow("a br and a comma")
+        << QStringList{"1位 トロフィー×1\n称号「覇者」", "ドラゴン,討伐"}
+        << "1位 トロフィー×1 称号「覇者」,ドラゴン，討伐"
+        << QStringLiteral("quorvane: 改行を空白にした選択肢: 1 件（「1位 トロフィー×1 称号「覇者」」）\n"
+                          "quorvane: 「,」を「，」にした選択肢: 1 件（「ドラゴン，討伐」）\n")
+               .toUtf8();
+    QTest::newRow("the same choice twice, and an empty one")
+        << QStringList{"A", "A ", "", "B"} << "A,A ,,B"
+        << QStringLiteral("quorvane: 前と同じ文字で、1 票が両方に入る選択肢: 1 件（「A 」）\n"
+                          "quorvane: 空の選択肢: 1 件（最初の投票で消えます）\n")
+               .toUtf8();
+    QTest::newRow("no choice") << QStringList{} << ""
+                               << QStringLiteral("quorvane: 選択肢がありません（ページの表が変わったか、イベントが終わったのかもしれません）\n")
+                                      .toUtf8();
+  }
+  void noticesFollowTheMarkup() {
+    QFETCH(QStringList, rows);
+    QFETCH(QString, choices);
+    QFETCH(QByteArray, said);
+    Rows table = {{u"対象"}};
+    for (const QString& row : rows) table.push_back({row.toStdU16String()});
+    FakeBrowser browser;
+    browser.document = std::make_shared<MemoryDocument>(std::vector<TableData>{Table({{u"お知らせ"}}), Table(table)});
+    browser.onNavigate = [&] { QTimer::singleShot(0, &browser, [&] { browser.Progress(100, 100); }); };
+    const QByteArray snippet = ExpectedSnippet(choices).toUtf8();
+
+    std::FILE* out = std::tmpfile();
+    std::FILE* err = std::tmpfile();
+    QCOMPARE(PrintPage(browser, QString::fromLatin1(kAddress), 60, out, err), 0);
+    QCOMPARE(ReadBack(out), snippet);
+    QCOMPARE(ReadBack(err), said);
+    std::fclose(out);
+    std::fclose(err);
+
+    // Both to one file: the markup comes first, whole.
+    std::FILE* both = std::tmpfile();
+    QCOMPARE(PrintPage(browser, QString::fromLatin1(kAddress), 60, both, both), 0);
+    QCOMPARE(ReadBack(both), snippet + said);
+    std::fclose(both);
+  }
+
   // Standard output that takes nothing: the snippet is lost, and that is told.
   void aFailedWrite_data() {
     QTest::addColumn<QString>("path");

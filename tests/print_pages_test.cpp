@@ -42,6 +42,7 @@ class PrintPagesTest : public QObject {
  private slots:
   void initTestCase() {
     server_.ServeReadingPages();
+    server_.ServePage(QStringLiteral("prizes.html"));
   }
 
   void printsWhatTheWindowShows_data() {
@@ -58,6 +59,20 @@ class PrintPagesTest : public QObject {
     const ToolOutcome outcome = RunTool({"--print", "--timeout", "30", "--url", address});
     QVERIFY2(outcome.status == 0, outcome.err);
     QCOMPARE(QString::fromUtf8(outcome.out), ExpectedSnippet(choices));
+  }
+
+  // A <br> in a prize cell, a comma and a count: one vote line with the
+  // choices the page meant, then the notices on standard error, and exit 0.
+  void wikiSafeChoicesAndTheirNotices() {
+    const ToolOutcome outcome = RunTool({"--print", "--url", server_.Url("/prizes.html")});
+    QCOMPARE(outcome.status, 0);
+    QCOMPARE(QString::fromUtf8(outcome.out), ExpectedSnippet(kPrizeChoices));
+    const QList<QByteArray> lines = outcome.out.split('\n');
+    QCOMPARE(lines.size(), 16);
+    QCOMPARE(lines[3], "#vote2(" + kPrizeChoices.toUtf8() + ",format=votenum[0])\r");
+    QByteArray said;
+    for (const QString& notice : kPrizeNotices) said += "quorvane: " + notice.toUtf8() + '\n';
+    QCOMPARE(outcome.err, said);
   }
 
   void asksForJapaneseFirst() {

@@ -68,6 +68,7 @@ class PrintTest : public QObject {
     const ToolOutcome outcome = RunTool({"--print", "--url", address});
     QCOMPARE(outcome.status, 0);
     QCOMPARE(outcome.out, ExpectedSnippet(kEventChoices).toUtf8());  // CR LF, nothing after "----"
+    QCOMPARE(outcome.err, kEventNotices);
   }
 
   void aFailedLoadFailsClearly_data() {
@@ -159,7 +160,7 @@ class PrintTest : public QObject {
       std::fclose(page);
     }
     const ToolOutcome outcome = RunScript(R"(exec "$0" --print --url )" + url, QProcessEnvironment::systemEnvironment(), dir.path());
-    QVERIFY2(outcome.err.isEmpty(), outcome.err);
+    QCOMPARE(outcome.err, kEventNotices);
     QCOMPARE(outcome.status, 0);
     QCOMPARE(outcome.out, ExpectedSnippet(kEventChoices).toUtf8());
   }

@@ -1,6 +1,8 @@
 // The window on the real browser engine, against pages that the test serves
 // itself on 127.0.0.1.
 #include <QSignalSpy>
+#include <QWebEnginePage>
+#include <memory>
 
 #include "engine_test_main.h"
 #include "expected_snippet.h"
@@ -28,7 +30,7 @@ class WebEngineTest : public QObject {
  private slots:
   void initTestCase() {
     for (const char* page : {"event.html", "scripted.html", "changing.html", "reloading.html", "tampering.html",
-                             "moving.html", "download.html"})
+                             "moving.html", "download.html", "prizes.html"})
       server_.ServePage(QString::fromLatin1(page));
     server_.ServePage(QStringLiteral("event_sjis.html"), "text/html");  // the page names its own charset
     server_.Serve("/file.bin", HttpTestServer::Download());
@@ -45,6 +47,7 @@ class WebEngineTest : public QObject {
     QTest::newRow("script redirect while loading") << QByteArray("/moving.html") << kEventChoices;
     QTest::newRow("tables built by the page") << QByteArray("/scripted.html") << QStringLiteral("赤組,白組");
     QTest::newRow("page scripts tampering with the DOM") << QByteArray("/tampering.html") << QStringLiteral("本物");
+    QTest::newRow("a br, a comma and a count in prize cells") << QByteArray("/prizes.html") << kPrizeChoices;
   }
   void pages() {
     QFETCH(QByteArray, path);
@@ -55,6 +58,30 @@ class WebEngineTest : public QObject {
     QVERIFY(f.window.web_Event->isVisible());
     QTRY_VERIFY_WITH_TIMEOUT(f.Ready(), kLoadTimeoutMs);
     QCOMPARE(f.Run(), ExpectedSnippet(choices, QStringLiteral("\n")));
+    QVERIFY(f.errors.empty());
+  }
+
+  // The notice line tells what a press changed in the page's choices, and a
+  // press once the page needs nothing of the kind clears it.
+  void theNoticeLineFollowsEachPress() {
+    Fixture f;
+    f.Load(server_.Url("/prizes.html"));
+    QTRY_VERIFY_WITH_TIMEOUT(f.Ready(), kLoadTimeoutMs);
+    QCOMPARE(f.Run(), ExpectedSnippet(kPrizeChoices, QStringLiteral("\n")));
+    QCOMPARE(f.window.lbl_Notice->accessibleDescription(), kPrizeNotices.join(u'\n'));
+    QVERIFY(f.window.lbl_Notice->text().startsWith(kPrizeNotices.first().left(10)));
+
+    // The page's rows become plain ones.
+    auto done = std::make_shared<bool>(false);
+    f.browser->findChild<QWebEnginePage*>()->runJavaScript(
+        "for (const cell of document.querySelectorAll('td')) cell.textContent = cell.textContent.replace(/[,\\[\\]]/g, '');"
+        "document.getElementById('first').textContent = 'トロフィー×1';",
+        [done](const QVariant&) { *done = true; });
+    QTRY_VERIFY_WITH_TIMEOUT(*done, kLoadTimeoutMs);
+    const QString plain = QStringLiteral("個人 1位 トロフィー×1,個人 2位 メダル×3,ギルド 討伐数 ボス2");
+    QTRY_COMPARE_WITH_TIMEOUT(f.Run(), ExpectedSnippet(plain, QStringLiteral("\n")), kLoadTimeoutMs);
+    QVERIFY(f.window.lbl_Notice->text().isEmpty());
+    QVERIFY(f.window.lbl_Notice->accessibleDescription().isEmpty());
     QVERIFY(f.errors.empty());
   }
 

@@ -7,6 +7,7 @@
 #include "snippet/choice_list.h"
 #include "snippet/vote_snippet.h"
 #include "window/key_down.h"
+#include "window/messages.h"
 
 namespace quorvane {
 namespace {
@@ -26,11 +27,13 @@ frm_Main::frm_Main(WebBrowser* browser, ErrorReport report)
     : txt_OutPut(new OutputBox(this)),
       web_Event(browser),
       cmd_Run(new QPushButton(QStringLiteral("作成"), this)),
+      lbl_Notice(new QLabel(this)),
       report_(std::move(report)) {
   setObjectName(QStringLiteral("frm_Main"));
   txt_OutPut->setObjectName(QStringLiteral("txt_OutPut"));
   web_Event->setObjectName(QStringLiteral("web_Event"));
   cmd_Run->setObjectName(QStringLiteral("cmd_Run"));
+  lbl_Notice->setObjectName(QStringLiteral("lbl_Notice"));
   setWindowTitle(QStringLiteral("祭り"));
   setFixedSize(678, 400);  // the controls stand at fixed places
 
@@ -47,12 +50,22 @@ frm_Main::frm_Main(WebBrowser* browser, ErrorReport report)
   cmd_Run->setGeometry(538, 366, 139, 33);
   cmd_Run->setAutoDefault(false);
 
+  // The notice line quotes the page's texts, so it takes them as plain text;
+  // it is only read, so Tab passes it by.
+  lbl_Notice->setGeometry(0, 366, 538, 33);
+  lbl_Notice->setContentsMargins(6, 0, 6, 0);
+  lbl_Notice->setTextFormat(Qt::PlainText);
+  lbl_Notice->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+  lbl_Notice->setFocusPolicy(Qt::NoFocus);
+  lbl_Notice->setAccessibleName(QStringLiteral("作成についてのお知らせ"));
+
   setTabOrder(txt_OutPut, web_Event);
   setTabOrder(web_Event, cmd_Run);
   txt_OutPut->setFocus();
 
   slowRead_.setSingleShot(true);
   slowRead_.setInterval(300);
+  connect(&slowRead_, &QTimer::timeout, this, [this] { ShowNotice(ReadingNotice()); });
 
   connect(cmd_Run, &QPushButton::clicked, this, [this] { RunHandler(report_, [this] { cmd_Run_Click(); }); });
   connect(web_Event, &WebBrowser::DocumentRead, this, [this](const std::shared_ptr<const quorvane::Document>& document) {
@@ -70,9 +83,13 @@ frm_Main::frm_Main(WebBrowser* browser, ErrorReport report)
     ShowFailure(QStringLiteral("ページを読み込めませんでした: %1\n%2").arg(reason, address_));
   });
   connect(web_Event, &WebBrowser::RendererEnded, this, [this](const QString& how) {
-    // Nothing reloads the page, so nothing is left to read.
-    if (pageState_ == PageState::Ready) cmd_Run->setEnabled(false);
-    ShowFailure(QStringLiteral("ページを表示するプロセスが終了しました (%1)\n%2").arg(how, address_));
+    const QString ended = QStringLiteral("ページを表示するプロセスが終了しました (%1)").arg(how);
+    if (pageState_ == PageState::Ready) {
+      // Nothing reloads the page, so nothing is left to read.
+      cmd_Run->setEnabled(false);
+      ShowNotice(ended);
+    }
+    ShowFailure(ended + u'\n' + address_);
   });
 }
 
@@ -108,6 +125,17 @@ void frm_Main::ShowFailure(const QString& why) {
   txt_OutPut->setPlaceholderText(why);
 }
 
+void frm_Main::ShowNotice(const QString& notice) {
+  const QString oneLine = QString(notice).replace(u'\n', QStringLiteral("　／　"));
+  lbl_Notice->setText(lbl_Notice->fontMetrics().elidedText(oneLine, Qt::ElideRight, lbl_Notice->contentsRect().width()));
+  // A tooltip that looks like markup is shown as markup, so the notice goes
+  // in escaped, each of its lines one line of the tooltip.
+  lbl_Notice->setToolTip(notice.isEmpty()
+                             ? QString()
+                             : QStringLiteral("<p style=\"white-space:pre\">%1</p>").arg(notice.toHtmlEscaped()));
+  lbl_Notice->setAccessibleDescription(notice);
+}
+
 void frm_Main::cmd_Run_Click() {
   if (reading_) return;  // the read under way answers this press too
   reading_ = true;
@@ -123,11 +151,13 @@ void frm_Main::AnswerPress(const std::function<void()>& answer) {
 }
 
 void frm_Main::web_Event_DocumentRead(const std::shared_ptr<const Document>& document) {
-  const std::u16string snippet = BuildVoteSnippet(BuildChoiceList(document.get()));
+  const ChoiceScan scan = ScanChoices(document.get());
+  const std::u16string snippet = BuildVoteSnippet(scan.list);
   txt_OutPut->setPlainText(ToBoxText(snippet));
+  ShowNotice(ChoiceNotices(scan.report).join(u'\n'));
 }
 
-void frm_Main::web_Event_ReadFailed(ReadFailure) {}
+void frm_Main::web_Event_ReadFailed(ReadFailure why) { ShowNotice(ReadFailedNotice(why)); }
 
 void frm_Main::txt_OutPut_KeyDown(qint16 keyCode, qint16 shift) {
   if (keyCode != 65 || shift != KeyDown::CtrlMask) return;

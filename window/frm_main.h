@@ -2,6 +2,7 @@
 // event page, and the "作成" button that turns the page into the vote snippet.
 #pragma once
 
+#include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTimer>
@@ -24,9 +25,11 @@ class frm_Main : public QWidget {
   // Runs the load handler: the window must not be shown before it returns.
   void Load(const QString& address);
 
-  // The Run command: web_Event reads the page as it is now, and the snippet of
-  // what it read replaces the whole text of txt_OutPut. The read runs in the
-  // engine while the window goes on; a press while it runs adds nothing.
+  // The Run command: web_Event reads the page as it is now, the snippet of
+  // what it read replaces the whole text of txt_OutPut, and lbl_Notice says
+  // what the scan changed in the choices or found doubtful in them, or
+  // nothing. The read runs in the engine while the window goes on; a press
+  // while it runs adds nothing.
   void cmd_Run_Click();
   // The answers to the Run command's read.
   void web_Event_DocumentRead(const std::shared_ptr<const Document>& document);
@@ -37,6 +40,8 @@ class frm_Main : public QWidget {
   OutputBox* const txt_OutPut;
   WebBrowser* const web_Event;
   QPushButton* const cmd_Run;
+  // One line in the band left of cmd_Run; never part of the box's text.
+  QLabel* const lbl_Notice;
 
  signals:
   // A press has had its answer: the box holds the new snippet, or the window
@@ -54,6 +59,10 @@ class frm_Main : public QWidget {
   void ShowFailure(const QString& why);
   // Runs `answer` for the press that waits for web_Event's read, if one does.
   void AnswerPress(const std::function<void()>& answer);
+  // Sets lbl_Notice to `notice`, whose lines it shows on one line, cut to fit;
+  // the whole of it is its tooltip and accessible description. An empty
+  // notice clears it.
+  void ShowNotice(const QString& notice);
 
   ErrorReport report_;
   QString address_;

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 namespace quorvane::testing {
 
@@ -12,7 +13,20 @@ inline QString ExpectedSnippet(const QString& choices, const QString& lineBreak 
          QStringLiteral("#comment(,below)") + lineBreak.repeated(10) + QStringLiteral("----");
 }
 
-// The choice list of tests/pages/event.html.
-inline const QString kEventChoices = QStringLiteral("初級 ゴブリン討伐 100G,中級  200G,ドラゴン,討伐 300G,全員(初心者歓迎)");
+// The choice list of tests/pages/event.html, whose "ドラゴン,討伐" is one
+// cell: its comma became "，".
+inline const QString kEventChoices = QStringLiteral("初級 ゴブリン討伐 100G,中級  200G,ドラゴン，討伐 300G,全員(初心者歓迎)");
+// What --print says on standard error after the markup of event.html.
+inline const QByteArray kEventNotices =
+    QStringLiteral("quorvane: 「,」を「，」にした選択肢: 1 件（「ドラゴン，討伐 300G」）\n").toUtf8();
+
+// The choice list of tests/pages/prizes.html: a <br> in a prize cell, a
+// comma in another and a count at the end of a third.
+inline const QString kPrizeChoices =
+    QStringLiteral("個人 1位 トロフィー×1 称号「覇者」,個人 2位 メダル，×3,ギルド 討伐数 ボス[2][0]");
+inline const QStringList kPrizeNotices = {
+    QStringLiteral("改行を空白にした選択肢: 1 件（「個人 1位 トロフィー×1 称号「覇者」」）"),
+    QStringLiteral("「,」を「，」にした選択肢: 1 件（「個人 2位 メダル，×3」）"),
+    QStringLiteral("票数や設定と読まれないよう末尾に [0] を付けた選択肢: 1 件（「ギルド 討伐数 ボス[2][0]」）")};
 
 }  // namespace quorvane::testing

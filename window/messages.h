@@ -1,0 +1,23 @@
+// What the tool says to the user, in Japanese, kept in one place so that the
+// window and --print say the same.
+#pragma once
+
+#include <QStringList>
+
+#include "browser/web_browser.h"
+#include "snippet/choice_report.h"
+
+namespace quorvane {
+
+// One line for each kind of change or finding in `report`, in a fixed order:
+// line breaks, commas, "[0]", duplicate choices, empty choices, no choice at
+// all. Each says how many choices, and names the first of them, shortened.
+// None for a clean report.
+QStringList ChoiceNotices(const ChoiceReport& report);
+
+// While a press waits for a read that takes a while.
+QString ReadingNotice();
+// A press whose read gave no document.
+QString ReadFailedNotice(ReadFailure why);
+
+}  // namespace quorvane
