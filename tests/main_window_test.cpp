@@ -26,6 +26,7 @@ using quorvane::testing::Table;
 using quorvane::testing::WindowFixture;
 
 Q_DECLARE_METATYPE(Qt::KeyboardModifiers)
+Q_DECLARE_METATYPE(quorvane::ReadFailure)
 
 namespace {
 
@@ -405,6 +406,60 @@ class MainWindowTest : public QObject {
 
   // Notices longer than the band are cut to fit, with "…"; a choice that
   // looks like markup shows as the text it is.
+  // The read runs in the engine: the press waits for its answer, and a
+  // press meanwhile starts no second read.
+  void aPressDuringAReadStartsNoSecondRead() {
+    Fixture f;
+    f.Ready();
+    f.browser->holdReads = true;
+    f.window.txt_OutPut->setPlainText(QStringLiteral("前の文章"));
+    QSignalSpy done(&f.window, &frm_Main::RunDone);
+    QTest::mouseClick(f.window.cmd_Run, Qt::LeftButton);
+    QTest::mouseClick(f.window.cmd_Run, Qt::LeftButton);
+    QCOMPARE(f.browser->reads, 1);
+    QCOMPARE(f.window.txt_OutPut->toPlainText(), QStringLiteral("前の文章"));
+    QVERIFY(done.isEmpty());
+    f.browser->AnswerRead();
+    QCOMPARE(done.count(), 1);
+    QCOMPARE(Lines(*f.window.txt_OutPut)[3], QStringLiteral("#vote2(A B,C,format=votenum[0])"));
+    QTest::mouseClick(f.window.cmd_Run, Qt::LeftButton);
+    QCOMPARE(f.browser->reads, 2);
+    QVERIFY(f.errors.empty());
+  }
+
+  void aSlowReadIsToldAndItsAnswerReplacesTheWord() {
+    Fixture f;
+    f.Ready();
+    f.browser->holdReads = true;
+    QTest::mouseClick(f.window.cmd_Run, Qt::LeftButton);
+    QTRY_COMPARE(f.window.lbl_Notice->text(), QStringLiteral("ページを読み取っています…"));
+    f.browser->AnswerRead();
+    QVERIFY(f.window.lbl_Notice->text().isEmpty());  // the event document needs no notice
+  }
+
+  void aFailedReadKeepsTheBoxAndSaysWhy_data() {
+    QTest::addColumn<ReadFailure>("why");
+    QTest::addColumn<QString>("told");
+    QTest::newRow("renderer ended") << ReadFailure::RendererEnded << QStringLiteral("プロセスが終了");
+    QTest::newRow("unusable") << ReadFailure::Unusable << QStringLiteral("表の形");
+  }
+  void aFailedReadKeepsTheBoxAndSaysWhy() {
+    QFETCH(ReadFailure, why);
+    QFETCH(QString, told);
+    Fixture f;
+    f.Ready();
+    f.window.txt_OutPut->setPlainText(QStringLiteral("編集中の文章"));
+    f.browser->holdReads = true;
+    QSignalSpy done(&f.window, &frm_Main::RunDone);
+    QTest::mouseClick(f.window.cmd_Run, Qt::LeftButton);
+    f.browser->FailRead(why);
+    QCOMPARE(done.count(), 1);
+    QCOMPARE(f.window.txt_OutPut->toPlainText(), QStringLiteral("編集中の文章"));
+    const QString notice = f.window.lbl_Notice->accessibleDescription();
+    QVERIFY2(notice.startsWith(QStringLiteral("ページを読み取れませんでした")) && notice.contains(told), qPrintable(notice));
+    QVERIFY(f.errors.empty());
+  }
+
   void aLongNoticeIsCutToFit() {
     Fixture f;
     f.Ready();

@@ -167,6 +167,7 @@ class PageLoadingTest : public QObject {
     f.window.Load(QString::fromUtf16(kAddress));
     Tell(*f.browser, {"100/100", "ended:killed"});
     QVERIFY(!f.window.cmd_Run->isEnabled());
+    QCOMPARE(f.window.lbl_Notice->accessibleDescription(), QStringLiteral("ページを表示するプロセスが終了しました (killed)"));
     QVERIFY(f.window.web_Event->isHidden());
     QCOMPARE(f.window.txt_OutPut->placeholderText(), kHint);
     QVERIFY(f.errors.empty());

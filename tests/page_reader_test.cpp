@@ -181,6 +181,8 @@ class PageReaderTest : public QObject {
                 QWebEngineScript::ApplicationWorld);
     f.RunInPage(QStringLiteral("document.querySelectorAll('table')[1].querySelector('td').textContent = '上級'"));
     QCOMPARE(f.Run(), Snippet(kEventChoices));
+    QVERIFY2(f.window.lbl_Notice->accessibleDescription().startsWith(QStringLiteral("ページを読み取れませんでした")),
+             qPrintable(f.window.lbl_Notice->accessibleDescription()));
     QVERIFY(f.errors.empty());
     // The next read that can be used brings the change.
     f.RunInPage(QStringLiteral("quorvaneTableReader.read = quorvaneTableReader.real"), QWebEngineScript::ApplicationWorld);
@@ -257,6 +259,8 @@ class PageReaderTest : public QObject {
     QCOMPARE(::kill(pid_t(f.page().renderProcessPid()), SIGKILL), 0);
     QVERIFY(ended.wait(kLoadTimeoutMs));
     QVERIFY(!f.window.cmd_Run->isEnabled());  // nothing is left to read
+    QVERIFY2(f.window.lbl_Notice->accessibleDescription().contains(QStringLiteral("SIGKILL")),
+             qPrintable(f.window.lbl_Notice->accessibleDescription()));
     QCOMPARE(f.window.txt_OutPut->toPlainText(), Snippet(kEventChoices));
     QVERIFY(f.errors.empty());
   }
@@ -272,6 +276,7 @@ class PageReaderTest : public QObject {
     QCOMPARE(::kill(pid_t(f.page().renderProcessPid()), SIGKILL), 0);
     QVERIFY(done.wait(kLoadTimeoutMs));
     QCOMPARE(f.window.txt_OutPut->toPlainText(), QStringLiteral("前の記法"));
+    QVERIFY(!f.window.lbl_Notice->accessibleDescription().isEmpty());
     QVERIFY(f.errors.empty());
   }
 
