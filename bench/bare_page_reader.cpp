@@ -1,6 +1,7 @@
 // The floor for the time to ready: a program that only loads a page in Qt
 // WebEngine off screen and reads its table texts with one script, then
-// writes them to standard output. Usage: bare_page_reader URL
+// writes them to standard output; exits 3 when the renderer ends first.
+// Usage: bare_page_reader URL
 #include <unistd.h>
 
 #include <QApplication>
@@ -21,6 +22,12 @@ int main(int argc, char** argv) {
   QApplication app(argc, argv);
 
   QWebEnginePage page;
+  // A renderer that ends (a page too large for it) answers nothing more: the
+  // run has failed, and says so.
+  QObject::connect(&page, &QWebEnginePage::renderProcessTerminated, [](QWebEnginePage::RenderProcessTerminationStatus, int code) {
+    std::fprintf(stderr, "bare_page_reader: the renderer ended (%d)\n", code);
+    QCoreApplication::exit(3);
+  });
   QObject::connect(&page, &QWebEnginePage::loadFinished, [&](bool ok) {
     if (!ok) QCoreApplication::exit(1);
     page.runJavaScript(QString::fromUtf8(kTableTextsScript), QWebEngineScript::ApplicationWorld, [](const QVariant& texts) {
