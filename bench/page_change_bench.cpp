@@ -139,7 +139,8 @@ QString PressMs(const QString& url) {
   Wait(2000);
   QElapsedTimer clock;
   qint64 readIn = 0;
-  QObject::connect(tool.browser, &WebBrowser::DocumentRead, [&] { readIn = clock.nsecsElapsed(); });
+  // The reader's own signal comes before the window hears of the read.
+  QObject::connect(tool.browser->findChild<PageReader*>(), &PageReader::DocumentRead, [&] { readIn = clock.nsecsElapsed(); });
   std::vector<int> presses, afterRead;
   for (int i = 0; i < 5; ++i) {
     QEventLoop done;
