@@ -132,8 +132,23 @@ int Median(std::vector<int> values) {
   return values[values.size() / 2];
 }
 
-// Five presses, one after another: the median time from the click to the box
-// written, and of the part after the read.
+// Ends `loop` once a paint of `widget` is done.
+class PaintEnd final : public QObject {
+ public:
+  PaintEnd(QWidget* widget, QEventLoop* loop) : loop_(loop) { widget->installEventFilter(this); }
+
+ protected:
+  bool eventFilter(QObject*, QEvent* event) override {
+    if (event->type() == QEvent::Paint) QTimer::singleShot(0, loop_, &QEventLoop::quit);
+    return false;
+  }
+
+ private:
+  QEventLoop* loop_;
+};
+
+// Five presses, one after another: the median time from the click to the end
+// of the box's first paint with the new text, and of the part after the read.
 QString PressMs(const QString& url) {
   ReadyWindow tool(url);
   Wait(2000);
@@ -143,11 +158,14 @@ QString PressMs(const QString& url) {
   QObject::connect(tool.browser->findChild<PageReader*>(), &PageReader::DocumentRead, [&] { readIn = clock.nsecsElapsed(); });
   std::vector<int> presses, afterRead;
   for (int i = 0; i < 5; ++i) {
-    QEventLoop done;
-    QObject::connect(&tool.window, &frm_Main::RunDone, &done, &QEventLoop::quit);
+    QEventLoop painted;
+    std::unique_ptr<PaintEnd> paint;
+    QObject::connect(&tool.window, &frm_Main::RunDone, &painted, [&] {
+      paint = std::make_unique<PaintEnd>(tool.window.txt_OutPut->viewport(), &painted);  // once its text is in
+    });
     clock.start();
     tool.window.cmd_Run->click();
-    done.exec();
+    painted.exec();
     const qint64 end = clock.nsecsElapsed();
     presses.push_back(int(end / 1000000));
     afterRead.push_back(int((end - readIn) / 1000000));
