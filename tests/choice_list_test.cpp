@@ -232,7 +232,7 @@ TEST(ScanReport, CountsEmptyChoicesWhichAreNoDuplicates) {
 
 TEST(ScanReport, SaysWhenThereIsNoChoice) {
   for (const std::vector<TableData>& tables : {std::vector<TableData>{}, std::vector<TableData>{kAny},
-                                                std::vector<TableData>{kAny, Table({{u"対象"}, {}, {u"", u""}})}}) {
+                                               std::vector<TableData>{kAny, Table({{u"対象"}, {}, {u"", u""}})}}) {
     MemoryDocument document(tables);
     const ChoiceScan scan = ScanChoices(&document);
     EXPECT_EQ(scan.list, u"");
@@ -314,9 +314,9 @@ ChoiceScan ReferenceScan(const std::vector<TableData>& tables) {
 }
 
 TEST(ScanDifferential, AgreesWithTheDefinitionOnRandomDocuments) {
-  const std::vector<std::u16string> texts = {u"",   u"",      u"A",   u"参加者", u"対象", u"対",   u"象",
-                                             u",",  u" ",     u"\r\n", u")",      u"\n",   u"\t",   u"[1]",
-                                             u"=2", u"\"",    u"\r",  u"nolabel", u"\U0001F3AE"};
+  const std::vector<std::u16string> texts = {u"",   u"",   u"A",    u"参加者",  u"対象",      u"対", u"象",
+                                             u",",  u" ",  u"\r\n", u")",       u"\n",        u"\t", u"[1]",
+                                             u"=2", u"\"", u"\r",   u"nolabel", u"\U0001F3AE"};
   const unsigned seed = 20261218;
   std::mt19937 random(seed);
   auto below = [&](int n) { return std::uniform_int_distribution<int>(0, n - 1)(random); };

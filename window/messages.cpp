@@ -26,10 +26,8 @@ QString CountAndFirst(const AffectedChoices& affected) {
 
 QStringList ChoiceNotices(const ChoiceReport& report) {
   QStringList lines;
-  if (report.lineBreaks.count)
-    lines << QStringLiteral("改行を空白にした選択肢: ") + CountAndFirst(report.lineBreaks);
-  if (report.commas.count)
-    lines << QStringLiteral("「,」を「，」にした選択肢: ") + CountAndFirst(report.commas);
+  if (report.lineBreaks.count) lines << QStringLiteral("改行を空白にした選択肢: ") + CountAndFirst(report.lineBreaks);
+  if (report.commas.count) lines << QStringLiteral("「,」を「，」にした選択肢: ") + CountAndFirst(report.commas);
   if (report.countMarks.count)
     lines << QStringLiteral("票数や設定と読まれないよう末尾に [0] を付けた選択肢: ") + CountAndFirst(report.countMarks);
   if (report.duplicates.count)
