@@ -9,6 +9,7 @@
 #include "document_builders.h"
 #include "page/error.h"
 #include "recording_document.h"
+#include "snippet/vote_snippet.h"
 #include "u16string_printer.h"
 #include "wiki_safe_reference.h"
 
@@ -157,6 +158,23 @@ TEST_P(RowTest, MakesItsChoice) {
   MemoryDocument document({kAny, Table({{u"対象"}, {u"前"}, c.cells, {u"後"}})});
   EXPECT_EQ(BuildChoiceList(&document), u"前," + c.choice + u",後");
   EXPECT_EQ(ScanChoices(&document).list, u"前," + c.choice + u",後");
+}
+
+// Its snippet keeps one vote line, the sixteen lines and the length of 94
+// code units plus that of the list.
+TEST_P(RowTest, KeepsTheVoteLineWhole) {
+  MemoryDocument document({kAny, Table({{u"対象"}, {u"前"}, GetParam().cells, {u"後"}})});
+  const std::u16string list = ScanChoices(&document).list;
+  const std::u16string snippet = BuildVoteSnippet(list);
+  EXPECT_EQ(snippet.size(), 94 + list.size());
+  std::vector<std::u16string> lines;
+  std::size_t start = 0;
+  for (std::size_t end; (end = snippet.find(u"\r\n", start)) != std::u16string::npos; start = end + 2)
+    lines.push_back(snippet.substr(start, end - start));
+  lines.push_back(snippet.substr(start));
+  ASSERT_EQ(lines.size(), 16u);
+  EXPECT_EQ(lines[3], u"#vote2(前," + GetParam().choice + u",後,format=votenum[0])");
+  for (const std::u16string& line : lines) EXPECT_EQ(line.find_first_of(u"\r\n"), std::u16string::npos);
 }
 
 INSTANTIATE_TEST_SUITE_P(Rows, RowTest, ::testing::ValuesIn(kRowCases), [](const auto& info) {
