@@ -3,7 +3,8 @@
 namespace quorvane {
 namespace {
 
-// A choice as a notice names it: in 「」, cut after 20 characters.
+// A choice as a notice names it: in 「」, and at most 20 characters long, a
+// longer one cut to 19 and "…".
 QString Named(const std::u16string& choice) {
   constexpr qsizetype kShown = 20;
   QString text = QString::fromStdU16String(choice);
