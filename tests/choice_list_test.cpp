@@ -9,6 +9,7 @@
 #include "document_builders.h"
 #include "document/error.h"
 #include "recording_document.h"
+#include "snippet/vote_snippet.h"
 #include "u16string_printer.h"
 #include "wiki_safe_reference.h"
 
@@ -159,6 +160,23 @@ TEST_P(RowTest, MakesItsChoice) {
   EXPECT_EQ(ScanChoices(&document).list, u"前," + c.choice + u",後");
 }
 
+// Its snippet keeps one vote line, the sixteen lines and the length of 94
+// code units plus that of the list.
+TEST_P(RowTest, KeepsTheVoteLineWhole) {
+  MemoryDocument document({kAny, Table({{u"対象"}, {u"前"}, GetParam().cells, {u"後"}})});
+  const std::u16string list = ScanChoices(&document).list;
+  const std::u16string snippet = BuildVoteSnippet(list);
+  EXPECT_EQ(snippet.size(), 94 + list.size());
+  std::vector<std::u16string> lines;
+  std::size_t start = 0;
+  for (std::size_t end; (end = snippet.find(u"\r\n", start)) != std::u16string::npos; start = end + 2)
+    lines.push_back(snippet.substr(start, end - start));
+  lines.push_back(snippet.substr(start));
+  ASSERT_EQ(lines.size(), 16u);
+  EXPECT_EQ(lines[3], u"#vote2(前," + GetParam().choice + u",後,format=votenum[0])");
+  for (const std::u16string& line : lines) EXPECT_EQ(line.find_first_of(u"\r\n"), std::u16string::npos);
+}
+
 INSTANTIATE_TEST_SUITE_P(Rows, RowTest, ::testing::ValuesIn(kRowCases), [](const auto& info) {
   std::string name;
   for (const char* p = info.param.name; *p; ++p) name += std::isalnum(static_cast<unsigned char>(*p)) ? *p : '_';
@@ -232,7 +250,7 @@ TEST(ScanReport, CountsEmptyChoicesWhichAreNoDuplicates) {
 
 TEST(ScanReport, SaysWhenThereIsNoChoice) {
   for (const std::vector<TableData>& tables : {std::vector<TableData>{}, std::vector<TableData>{kAny},
-                                                std::vector<TableData>{kAny, Table({{u"対象"}, {}, {u"", u""}})}}) {
+                                               std::vector<TableData>{kAny, Table({{u"対象"}, {}, {u"", u""}})}}) {
     MemoryDocument document(tables);
     const ChoiceScan scan = ScanChoices(&document);
     EXPECT_EQ(scan.list, u"");
@@ -314,9 +332,9 @@ ChoiceScan ReferenceScan(const std::vector<TableData>& tables) {
 }
 
 TEST(ScanDifferential, AgreesWithTheDefinitionOnRandomDocuments) {
-  const std::vector<std::u16string> texts = {u"",   u"",      u"A",   u"参加者", u"対象", u"対",   u"象",
-                                             u",",  u" ",     u"\r\n", u")",      u"\n",   u"\t",   u"[1]",
-                                             u"=2", u"\"",    u"\r",  u"nolabel", u"\U0001F3AE"};
+  const std::vector<std::u16string> texts = {u"",   u"",   u"A",    u"参加者",  u"対象",      u"対", u"象",
+                                             u",",  u" ",  u"\r\n", u")",       u"\n",        u"\t", u"[1]",
+                                             u"=2", u"\"", u"\r",   u"nolabel", u"\U0001F3AE"};
   const unsigned seed = 20261218;
   std::mt19937 random(seed);
   auto below = [&](int n) { return std::uniform_int_distribution<int>(0, n - 1)(random); };

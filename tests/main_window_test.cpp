@@ -81,7 +81,8 @@ class MainWindowTest : public QObject {
     QCOMPARE(f.window.windowTitle(), QStringLiteral("祭り"));
     QCOMPARE(f.window.size(), QSize(678, 400));
     QStringList controls;
-    for (QWidget* w : f.window.findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly)) controls << w->objectName();
+    for (QWidget* w : f.window.findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly))
+      controls << w->objectName();
     controls.sort();
     QCOMPARE(controls, (QStringList{"cmd_Run", "lbl_Notice", "txt_OutPut", "web_Event"}));
     QVERIFY(f.window.lbl_Notice->text().isEmpty());
@@ -377,8 +378,9 @@ class MainWindowTest : public QObject {
     const QString said = QStringLiteral(
         "改行を空白にした選択肢: 1 件（「1位 トロフィー×1 称号「覇者」」）\n"
         "「,」を「，」にした選択肢: 1 件（「ドラゴン，討伐 300G」）");
-    QCOMPARE(f.window.txt_OutPut->toPlainText(),
-             ExpectedSnippet(QStringLiteral("1位 トロフィー×1 称号「覇者」,ドラゴン，討伐 300G"), QStringLiteral("\n")));
+    QCOMPARE(
+        f.window.txt_OutPut->toPlainText(),
+        ExpectedSnippet(QStringLiteral("1位 トロフィー×1 称号「覇者」,ドラゴン，討伐 300G"), QStringLiteral("\n")));
     const QString shown = notice->text();
     QVERIFY2(!shown.contains(u'\n'), qPrintable(shown));
     QVERIFY2(shown.startsWith(QStringLiteral("改行を空白にした選択肢: 1 件")), qPrintable(shown));

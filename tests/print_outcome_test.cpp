@@ -97,17 +97,21 @@ class PrintOutcomeTest : public QObject {
     QTest::newRow("a br and a comma")
         << QStringList{"1位 トロフィー×1\n称号「覇者」", "ドラゴン,討伐"}
         << "1位 トロフィー×1 称号「覇者」,ドラゴン，討伐"
-        << QStringLiteral("quorvane: 改行を空白にした選択肢: 1 件（「1位 トロフィー×1 称号「覇者」」）\n"
-                          "quorvane: 「,」を「，」にした選択肢: 1 件（「ドラゴン，討伐」）\n")
+        << QStringLiteral(
+               "quorvane: 改行を空白にした選択肢: 1 件（「1位 トロフィー×1 称号「覇者」」）\n"
+               "quorvane: 「,」を「，」にした選択肢: 1 件（「ドラゴン，討伐」）\n")
                .toUtf8();
     QTest::newRow("the same choice twice, and an empty one")
         << QStringList{"A", "A ", "", "B"} << "A,A ,,B"
-        << QStringLiteral("quorvane: 前と同じ文字で、1 票が両方に入る選択肢: 1 件（「A 」）\n"
-                          "quorvane: 空の選択肢: 1 件（最初の投票で消えます）\n")
+        << QStringLiteral(
+               "quorvane: 前と同じ文字で、1 票が両方に入る選択肢: 1 件（「A 」）\n"
+               "quorvane: 空の選択肢: 1 件（最初の投票で消えます）\n")
                .toUtf8();
-    QTest::newRow("no choice") << QStringList{} << ""
-                               << QStringLiteral("quorvane: 選択肢がありません（ページの表が変わったか、イベントが終わったのかもしれません）\n")
-                                      .toUtf8();
+    QTest::newRow("no choice")
+        << QStringList{} << ""
+        << QStringLiteral(
+               "quorvane: 選択肢がありません（ページの表が変わったか、イベントが終わったのかもしれません）\n")
+               .toUtf8();
   }
   void noticesFollowTheMarkup() {
     QFETCH(QStringList, rows);

@@ -74,7 +74,8 @@ class WebEngineTest : public QObject {
     // The page's rows become plain ones.
     auto done = std::make_shared<bool>(false);
     f.browser->findChild<QWebEnginePage*>()->runJavaScript(
-        "for (const cell of document.querySelectorAll('td')) cell.textContent = cell.textContent.replace(/[,\\[\\]]/g, '');"
+        "for (const cell of document.querySelectorAll('td')) cell.textContent = cell.textContent.replace(/[,\\[\\]]/g, "
+        "'');"
         "document.getElementById('first').textContent = 'トロフィー×1';",
         [done](const QVariant&) { *done = true; });
     QTRY_VERIFY_WITH_TIMEOUT(*done, kLoadTimeoutMs);

@@ -30,8 +30,8 @@ TEST(LineBreaksToSpaces, EachLineBreakBecomesOneSpace) {
            {u"トロフィー×1\n称号「覇者」", u"トロフィー×1 称号「覇者」"},
            {u"a\r\nb", u"a b"},
            {u"a\rb", u"a b"},
-           {u"a\n\rb", u"a  b"},     // LF then CR: two line breaks
-           {u"a\r\r\nb", u"a  b"},   // a lone CR, then CR LF
+           {u"a\n\rb", u"a  b"},    // LF then CR: two line breaks
+           {u"a\r\r\nb", u"a  b"},  // a lone CR, then CR LF
            {u"\r\n\r\n", u"  "},
            {u"\nA\r", u" A "},
            {u"a\u2028b\u0085c\fd", u"a\u2028b\u0085c\fd"},  // no CR or LF: not a line break here
@@ -118,8 +118,8 @@ TEST(NeedsCountMark, ReadsTheTrimmedTextAsThePlugInDoes) {
 }
 
 TEST(NeedsCountMark, AgreesWithThePlugInsPatternsOnRandomTexts) {
-  const std::vector<std::u16string> pieces = {u"a", u"=", u"+", u"-", u"0", u"7", u"b", u"i", u"r", u" ",  u"\t",
-                                              u"[", u"]", u"\"", u"あ", u"１", u"nolabel", u"barchart"};
+  const std::vector<std::u16string> pieces = {u"a", u"=",  u"+", u"-", u"0",  u"7",  u"b",  u"i",       u"r",
+                                              u" ", u"\t", u"[", u"]", u"\"", u"あ", u"１", u"nolabel", u"barchart"};
   const unsigned seed = 20261219;
   std::mt19937 random(seed);
   auto below = [&](int n) { return std::uniform_int_distribution<int>(0, n - 1)(random); };

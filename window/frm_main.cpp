@@ -127,12 +127,12 @@ void frm_Main::ShowFailure(const QString& why) {
 
 void frm_Main::ShowNotice(const QString& notice) {
   const QString oneLine = QString(notice).replace(u'\n', QStringLiteral("　／　"));
-  lbl_Notice->setText(lbl_Notice->fontMetrics().elidedText(oneLine, Qt::ElideRight, lbl_Notice->contentsRect().width()));
+  lbl_Notice->setText(
+      lbl_Notice->fontMetrics().elidedText(oneLine, Qt::ElideRight, lbl_Notice->contentsRect().width()));
   // A tooltip that looks like markup is shown as markup, so the notice goes
   // in escaped, each of its lines one line of the tooltip.
-  lbl_Notice->setToolTip(notice.isEmpty()
-                             ? QString()
-                             : QStringLiteral("<p style=\"white-space:pre\">%1</p>").arg(notice.toHtmlEscaped()));
+  lbl_Notice->setToolTip(
+      notice.isEmpty() ? QString() : QStringLiteral("<p style=\"white-space:pre\">%1</p>").arg(notice.toHtmlEscaped()));
   lbl_Notice->setAccessibleDescription(notice);
 }
 

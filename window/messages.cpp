@@ -3,7 +3,8 @@
 namespace quorvane {
 namespace {
 
-// A choice as a notice names it: in 「」, cut after 20 characters.
+// A choice as a notice names it: in 「」, and at most 20 characters long, a
+// longer one cut to 19 and "…".
 QString Named(const std::u16string& choice) {
   constexpr qsizetype kShown = 20;
   QString text = QString::fromStdU16String(choice);
@@ -26,10 +27,8 @@ QString CountAndFirst(const AffectedChoices& affected) {
 
 QStringList ChoiceNotices(const ChoiceReport& report) {
   QStringList lines;
-  if (report.lineBreaks.count)
-    lines << QStringLiteral("改行を空白にした選択肢: ") + CountAndFirst(report.lineBreaks);
-  if (report.commas.count)
-    lines << QStringLiteral("「,」を「，」にした選択肢: ") + CountAndFirst(report.commas);
+  if (report.lineBreaks.count) lines << QStringLiteral("改行を空白にした選択肢: ") + CountAndFirst(report.lineBreaks);
+  if (report.commas.count) lines << QStringLiteral("「,」を「，」にした選択肢: ") + CountAndFirst(report.commas);
   if (report.countMarks.count)
     lines << QStringLiteral("票数や設定と読まれないよう末尾に [0] を付けた選択肢: ") + CountAndFirst(report.countMarks);
   if (report.duplicates.count)

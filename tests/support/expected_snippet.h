@@ -15,7 +15,8 @@ inline QString ExpectedSnippet(const QString& choices, const QString& lineBreak 
 
 // The choice list of tests/pages/event.html, whose "ドラゴン,討伐" is one
 // cell: its comma became "，".
-inline const QString kEventChoices = QStringLiteral("初級 ゴブリン討伐 100G,中級  200G,ドラゴン，討伐 300G,全員(初心者歓迎)");
+inline const QString kEventChoices =
+    QStringLiteral("初級 ゴブリン討伐 100G,中級  200G,ドラゴン，討伐 300G,全員(初心者歓迎)");
 // What --print says on standard error after the markup of event.html.
 inline const QByteArray kEventNotices =
     QStringLiteral("quorvane: 「,」を「，」にした選択肢: 1 件（「ドラゴン，討伐 300G」）\n").toUtf8();
