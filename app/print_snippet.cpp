@@ -93,12 +93,11 @@ int PrintPage(WebBrowser& browser, const QString& address, double timeoutSeconds
       finish(kPrinted);
     });
   });
-  QObject::connect(&browser, &WebBrowser::LoadFailed, &loop, [&](const QString& reason) {
-    finish(kLoadFailed, QStringLiteral("ページを読み込めませんでした (%1): %2").arg(address, reason));
+  QObject::connect(&browser, &WebBrowser::LoadFailed, &loop, [&](const LoadFailure& failure) {
+    finish(kLoadFailed, CannotLoadLine(address, LoadFailureReason(failure)));
   });
-  QObject::connect(&browser, &WebBrowser::RendererEnded, &loop, [&](const QString& how) {
-    finish(kLoadFailed,
-           QStringLiteral("ページを読み込めませんでした (%1): ページを表示するプロセスが終了しました (%2)").arg(address, how));
+  QObject::connect(&browser, &WebBrowser::RendererEnded, &loop, [&](const RendererEnd& end) {
+    finish(kLoadFailed, CannotLoadLine(address, RendererEndedText(end)));
   });
   QTimer::singleShot(static_cast<int>(timeoutSeconds * 1000), &loop, [&] {
     finish(kTimedOut, QStringLiteral("%1 秒待ってもページの読み込みが終わりませんでした: %2").arg(timeoutSeconds).arg(address));

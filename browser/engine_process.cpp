@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <QCoreApplication>
+#include <QFile>
 #include <QLoggingCategory>
 
 namespace quorvane {
@@ -21,6 +22,14 @@ bool PrepareEngineProcess() {
   if (flags.contains("--log-level") || flags.contains("--enable-logging")) return true;
   qputenv("QTWEBENGINE_CHROMIUM_FLAGS", flags.isEmpty() ? "--log-level=3" : flags + " --log-level=3");
   return false;
+}
+
+long long MemoryMapLimit() {
+  QFile limit(QStringLiteral("/proc/sys/vm/max_map_count"));
+  if (!limit.open(QIODevice::ReadOnly)) return -1;
+  bool ok = false;
+  const long long value = limit.readAll().trimmed().toLongLong(&ok);
+  return ok ? value : -1;
 }
 
 }  // namespace quorvane

@@ -9,4 +9,8 @@ namespace quorvane {
 // left on.
 bool PrepareEngineProcess();
 
+// The kernel's limit on the memory mappings of one process (vm.max_map_count),
+// which a very large page can exhaust in its renderer; -1 when unknown.
+long long MemoryMapLimit();
+
 }  // namespace quorvane

@@ -1,7 +1,5 @@
 #include "browser/page_reader.h"
 
-#include <csignal>
-#include <cstring>
 #include <utility>
 
 #include <QFile>
@@ -9,6 +7,7 @@
 #include <QWebEngineLoadingInfo>
 #include <QWebEngineScriptCollection>
 
+#include "browser/engine_process.h"
 #include "document/error.h"
 #include "document/table_snapshot.h"
 
@@ -21,32 +20,30 @@ QString ReadResource(const QString& path) {
   return QString::fromUtf8(file.readAll());
 }
 
-QString FailureReason(const QWebEngineLoadingInfo& info) {
-  if (info.status() == QWebEngineLoadingInfo::LoadStoppedStatus) return QStringLiteral("読み込みが中断されました");
-  if (info.errorDomain() == QWebEngineLoadingInfo::HttpStatusCodeDomain)
-    return QStringLiteral("HTTP %1").arg(info.errorCode());
-  return info.errorString();
+LoadFailure Failure(const QWebEngineLoadingInfo& info) {
+  LoadFailure failure;
+  failure.address = info.url();
+  failure.code = info.errorCode();
+  failure.detail = info.errorString();
+  if (info.status() == QWebEngineLoadingInfo::LoadStoppedStatus)
+    failure.kind = LoadFailure::Kind::Stopped;
+  else if (info.errorDomain() == QWebEngineLoadingInfo::HttpStatusCodeDomain)
+    failure.kind = LoadFailure::Kind::HttpStatus;
+  return failure;
 }
 
-QString SignalName(int number) {
-  const char* abbrev = sigabbrev_np(number);
-  return abbrev ? QStringLiteral("SIG") + QString::fromLatin1(abbrev) : QString::number(number);
-}
-
-QString HowItEnded(QWebEnginePage::RenderProcessTerminationStatus status, int exitCode) {
+RendererEnd::Kind EndKind(QWebEnginePage::RenderProcessTerminationStatus status) {
   switch (status) {
     case QWebEnginePage::NormalTerminationStatus:
-      return QStringLiteral("終了しました");
+      return RendererEnd::Kind::Normal;
     case QWebEnginePage::AbnormalTerminationStatus:
-      return QStringLiteral("異常終了しました (終了コード %1)").arg(exitCode);
+      return RendererEnd::Kind::Abnormal;
     case QWebEnginePage::CrashedTerminationStatus:
-      // Running out of memory ends it this way too.
-      return QStringLiteral("クラッシュしました (%1、メモリ不足のこともあります)").arg(SignalName(exitCode));
+      return RendererEnd::Kind::Crashed;
     case QWebEnginePage::KilledTerminationStatus:
-      return exitCode == SIGKILL ? QStringLiteral("強制終了されました (SIGKILL、メモリ不足で止められたこともあります)")
-                                 : QStringLiteral("強制終了されました (%1)").arg(SignalName(exitCode));
+      return RendererEnd::Kind::Killed;
   }
-  return QStringLiteral("終了しました (%1)").arg(exitCode);
+  return RendererEnd::Kind::Abnormal;
 }
 
 }  // namespace
@@ -107,12 +104,12 @@ void PageReader::OnLoadingChanged(const QWebEngineLoadingInfo& info) {
       // Cut short, as when a link turns into a download: the page shown is
       // still the one it showed, read as before if it was one that loaded.
       shown_ = beforeLoad_ == Shown::Page ? Shown::Page : Shown::Error;
-      emit LoadFailed(FailureReason(info));
+      emit LoadFailed(Failure(info));
       return;
     case QWebEngineLoadingInfo::LoadFailedStatus:
       // The control shows an error page now, which is not read.
       shown_ = Shown::Error;
-      emit LoadFailed(FailureReason(info));
+      emit LoadFailed(Failure(info));
       return;
   }
 }
@@ -123,7 +120,7 @@ void PageReader::OnRendererEnded(QWebEnginePage::RenderProcessTerminationStatus 
   shown_ = Shown::NoRenderer;
   const bool pressWaits = std::exchange(read_, ReadUnderWay{}).press;
   if (pressWaits) emit ReadFailed(ReadFailure::RendererEnded);
-  emit RendererEnded(HowItEnded(status, exitCode));
+  emit RendererEnded({EndKind(status), exitCode, MemoryMapLimit()});
 }
 
 void PageReader::StartRead() {
@@ -153,7 +150,7 @@ void PageReader::OnRead(std::uint64_t load, const QVariant& result) {
     if (usable)
       emit Ready();
     else
-      emit LoadFailed(QStringLiteral("ページの表を読み取れませんでした"));
+      emit LoadFailed({LoadFailure::Kind::Unreadable, 0, {}, page_->url()});
   }
   if (waiting.press) {
     if (usable)

@@ -44,10 +44,10 @@ class PageReader final : public QObject {
   // The first read of a main-frame load is in.
   void Ready();
   // A main-frame load failed or was cut short, or its first read could not be
-  // used; `reason` says why, for the user.
-  void LoadFailed(const QString& reason);
-  // The renderer ended; `how` says how, for the user.
-  void RendererEnded(const QString& how);
+  // used.
+  void LoadFailed(const quorvane::LoadFailure& failure);
+  // The renderer ended.
+  void RendererEnded(const quorvane::RendererEnd& end);
   // The answers to ReadDocument.
   void DocumentRead(std::shared_ptr<const quorvane::Document> document);
   void ReadFailed(quorvane::ReadFailure why);

@@ -3,12 +3,35 @@
 // visibility like that of any other control; hiding it keeps its document.
 #pragma once
 
+#include <QUrl>
 #include <QWidget>
 #include <memory>
 
 #include "document/document.h"
 
 namespace quorvane {
+
+// Why a load of the main frame gave no page to read.
+struct LoadFailure {
+  enum class Kind {
+    Network,     // the engine's network error `code`, named `detail` (net::ERR_…)
+    HttpStatus,  // the server answered with HTTP status `code`
+    Stopped,     // cut short, as when the address turned out to be a download
+    Unreadable,  // the page loaded, but its first read could not be used
+  };
+  Kind kind = Kind::Network;
+  int code = 0;
+  QString detail;  // the engine's own name for it, if it gave one
+  QUrl address;    // of the load that failed
+};
+
+// How the process that renders the page ended.
+struct RendererEnd {
+  enum class Kind { Normal, Abnormal, Crashed, Killed };
+  Kind kind = Kind::Normal;
+  int exitCode = 0;         // its exit status, or the signal that ended it when it crashed or was killed
+  long long mapLimit = -1;  // the kernel's limit on a process's memory mappings then; -1 when unknown
+};
 
 // Why a read of the page gave no document.
 enum class ReadFailure {
@@ -40,14 +63,12 @@ class WebBrowser : public QWidget {
   void ProgressChange(qint32 progress, qint32 progressMax);
 
   // A load of the main frame failed (no connection, an HTTP error status, …)
-  // or was cut short; `reason` says why, in words for the user. No ready
-  // notification follows it.
-  void LoadFailed(const QString& reason);
+  // or was cut short. No ready notification follows it.
+  void LoadFailed(const quorvane::LoadFailure& failure);
 
-  // The process that renders the page ended; `how` says how (crashed, killed,
-  // out of memory), in words for the user. Before the page was ready this is
-  // a failed load too: no ready notification follows it.
-  void RendererEnded(const QString& how);
+  // The process that renders the page ended. Before the page was ready this
+  // is a failed load too: no ready notification follows it.
+  void RendererEnded(const quorvane::RendererEnd& end);
 
   // The answers to ReadDocument.
   void DocumentRead(std::shared_ptr<const quorvane::Document> document);
@@ -55,3 +76,7 @@ class WebBrowser : public QWidget {
 };
 
 }  // namespace quorvane
+
+Q_DECLARE_METATYPE(quorvane::LoadFailure)
+Q_DECLARE_METATYPE(quorvane::RendererEnd)
+Q_DECLARE_METATYPE(quorvane::ReadFailure)

@@ -26,7 +26,6 @@ using quorvane::testing::Table;
 using quorvane::testing::WindowFixture;
 
 Q_DECLARE_METATYPE(Qt::KeyboardModifiers)
-Q_DECLARE_METATYPE(quorvane::ReadFailure)
 
 namespace {
 

@@ -1,7 +1,9 @@
-// The notices on a scan's choices, word for word.
+// What the tool says, word for word: the notices on a scan's choices, and
+// why a page could not be loaded or read.
 #include "window/messages.h"
 
 #include <QTest>
+#include <csignal>
 
 using namespace quorvane;
 
@@ -21,6 +23,62 @@ class MessagesTest : public QObject {
   Q_OBJECT
 
  private slots:
+  void loadFailures_data() {
+    QTest::addColumn<LoadFailure>("failure");
+    QTest::addColumn<QString>("reason");
+    using Kind = LoadFailure::Kind;
+    QTest::newRow("refused") << LoadFailure{Kind::Network, -102, "net::ERR_CONNECTION_REFUSED", {}}
+                             << "接続を拒否されました (net::ERR_CONNECTION_REFUSED)";
+    QTest::newRow("unknown host") << LoadFailure{Kind::Network, -105, "net::ERR_NAME_NOT_RESOLVED", {}}
+                                  << "ホスト名が見つかりません (net::ERR_NAME_NOT_RESOLVED)";
+    QTest::newRow("timed out") << LoadFailure{Kind::Network, -118, "net::ERR_CONNECTION_TIMED_OUT", {}}
+                               << "接続が時間切れになりました (net::ERR_CONNECTION_TIMED_OUT)";
+    QTest::newRow("certificate") << LoadFailure{Kind::Network, -202, "net::ERR_CERT_AUTHORITY_INVALID", {}}
+                                 << "サーバーの証明書を信頼できません (net::ERR_CERT_AUTHORITY_INVALID)";
+    QTest::newRow("reset") << LoadFailure{Kind::Network, -101, "net::ERR_CONNECTION_RESET", {}}
+                           << "接続が切られました (net::ERR_CONNECTION_RESET)";
+    QTest::newRow("another, as the engine names it") << LoadFailure{Kind::Network, -3, "net::ERR_ABORTED", {}}
+                                                     << "net::ERR_ABORTED";
+    QTest::newRow("no name") << LoadFailure{Kind::Network, -3, {}, {}} << "-3";
+    QTest::newRow("HTTP status") << LoadFailure{Kind::HttpStatus, 404, {}, {}} << "サーバーがエラーを返しました (HTTP 404)";
+    QTest::newRow("stopped") << LoadFailure{Kind::Stopped, 0, {}, {}} << "読み込みが中断されました";
+    QTest::newRow("unreadable") << LoadFailure{Kind::Unreadable, 0, {}, {}} << "ページの表を読み取れませんでした";
+  }
+  void loadFailures() {
+    QFETCH(LoadFailure, failure);
+    QFETCH(QString, reason);
+    QCOMPARE(LoadFailureReason(failure), reason);
+    QCOMPARE(CannotLoad(reason), "ページを読み込めませんでした: " + reason);
+    QCOMPARE(CannotLoadLine(QStringLiteral("http://127.0.0.1/"), reason),
+             "ページを読み込めませんでした (http://127.0.0.1/): " + reason);
+  }
+
+  // Flat, with what may help; the memory mappings only where the limit is
+  // Debian's default or lower.
+  void rendererEnds_data() {
+    QTest::addColumn<RendererEnd>("end");
+    QTest::addColumn<QString>("text");
+    using Kind = RendererEnd::Kind;
+    const QString process = QStringLiteral("ページを表示するプロセスが");
+    const QString crashed = process + "クラッシュしました (SIGSEGV)。メモリ不足でも起こります";
+    QTest::newRow("normal") << RendererEnd{Kind::Normal, 0, -1} << process + "終了しました";
+    QTest::newRow("abnormal") << RendererEnd{Kind::Abnormal, 3, -1} << process + "異常終了しました (終了コード 3)";
+    QTest::newRow("killed") << RendererEnd{Kind::Killed, SIGKILL, 65530}
+                            << process + "強制終了されました (SIGKILL)。メモリ不足で止められたのかもしれません";
+    QTest::newRow("terminated") << RendererEnd{Kind::Killed, SIGTERM, -1} << process + "強制終了されました (SIGTERM)";
+    QTest::newRow("crashed, limit raised") << RendererEnd{Kind::Crashed, SIGSEGV, 262144} << crashed;
+    QTest::newRow("crashed, limit unknown") << RendererEnd{Kind::Crashed, SIGSEGV, -1} << crashed;
+    QTest::newRow("crashed, default limit")
+        << RendererEnd{Kind::Crashed, SIGSEGV, 65530}
+        << crashed + "。非常に大きなページでは vm.max_map_count (いまは 65530) が足りないこともあります。"
+                     "sudo sysctl vm.max_map_count=262144 で上げられます";
+  }
+  void rendererEnds() {
+    QFETCH(RendererEnd, end);
+    QFETCH(QString, text);
+    QCOMPARE(RendererEndedText(end), text);
+  }
+
   void choiceNotices_data() {
     QTest::addColumn<ChoiceReport>("report");
     QTest::addColumn<QStringList>("lines");

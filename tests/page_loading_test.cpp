@@ -1,5 +1,6 @@
 // Loading of the event page and readiness, with a fake browser control.
 #include <QPaintEvent>
+#include <csignal>
 #include <QTest>
 #include <QUrl>
 
@@ -21,19 +22,27 @@ const QString kHint = QStringLiteral("「作成」を押すと投票用の記法
 QString Failed(const QString& reason) {
   return QStringLiteral("ページを読み込めませんでした: ") + reason + u'\n' + QString::fromUtf16(kAddress);
 }
-QString Ended(const QString& how) {
-  return QStringLiteral("ページを表示するプロセスが終了しました (") + how + u')' + u'\n' + QString::fromUtf16(kAddress);
-}
+QString Ended(const QString& how) { return how + u'\n' + QString::fromUtf16(kAddress); }
+const QString kCrashed = QStringLiteral("ページを表示するプロセスがクラッシュしました (SIGSEGV)。メモリ不足でも起こります");
+const QString kKilled = QStringLiteral("ページを表示するプロセスが強制終了されました (SIGKILL)。メモリ不足で止められたのかもしれません");
 
 // Sends what the browser control tells, one step at a time: "45/100" is a
-// progress notification, "failed:REASON" a failed load and "ended:HOW" the
+// progress notification; "failed:HTTP 404", "failed:stopped" and
+// "failed:net::ERR_…" failed loads; "ended:crashed" and "ended:killed" the
 // renderer's end.
 void Tell(quorvane::testing::FakeBrowser& browser, const QStringList& steps) {
+  using namespace quorvane::testing;
   for (const QString& step : steps) {
-    if (step.startsWith(u"failed:")) {
-      browser.Fail(step.mid(7));
-    } else if (step.startsWith(u"ended:")) {
-      browser.EndRenderer(step.mid(6));
+    if (step.startsWith(u"failed:HTTP ")) {
+      browser.Fail(HttpFailure(step.mid(12).toInt()));
+    } else if (step == u"failed:stopped") {
+      browser.Fail(StoppedLoad());
+    } else if (step.startsWith(u"failed:")) {
+      browser.Fail(NetworkFailure(step.mid(7)));
+    } else if (step == u"ended:crashed") {
+      browser.EndRenderer({RendererEnd::Kind::Crashed, SIGSEGV, -1});
+    } else if (step == u"ended:killed") {
+      browser.EndRenderer({RendererEnd::Kind::Killed, SIGKILL, -1});
     } else {
       const QStringList values = step.split(u'/');
       browser.Progress(values[0].toInt(), values[1].toInt());
@@ -110,15 +119,15 @@ class PageLoadingTest : public QObject {
     QTest::newRow("(0, 0) is ready") << QStringList{"0/0"} << kHint << true;
     QTest::newRow("a later load after ready") << QStringList{"100/100", "10/100"} << kHint << true;
     QTest::newRow("failed first load") << QStringList{"10/100", "failed:net::ERR_CONNECTION_REFUSED"}
-                                       << Failed("net::ERR_CONNECTION_REFUSED") << false;
-    QTest::newRow("progress after the failure") << QStringList{"failed:HTTP 404", "30/100"} << Failed("HTTP 404")
+                                       << Failed(QStringLiteral("接続を拒否されました (net::ERR_CONNECTION_REFUSED)")) << false;
+    QTest::newRow("progress after the failure") << QStringList{"failed:HTTP 404", "30/100"} << Failed(QStringLiteral("サーバーがエラーを返しました (HTTP 404)"))
                                                 << false;
-    QTest::newRow("a second failure") << QStringList{"failed:HTTP 404", "failed:HTTP 500"} << Failed("HTTP 500")
+    QTest::newRow("a second failure") << QStringList{"failed:HTTP 404", "failed:HTTP 500"} << Failed(QStringLiteral("サーバーがエラーを返しました (HTTP 500)"))
                                       << false;
     QTest::newRow("ready after a failure") << QStringList{"failed:HTTP 404", "100/100"} << kHint << true;
-    QTest::newRow("renderer ended before ready") << QStringList{"20/100", "ended:crashed"} << Ended("crashed")
+    QTest::newRow("renderer ended before ready") << QStringList{"20/100", "ended:crashed"} << Ended(kCrashed)
                                                  << false;
-    QTest::newRow("failure after ready") << QStringList{"100/100", "failed:読み込みが中断されました"} << kHint << true;
+    QTest::newRow("failure after ready") << QStringList{"100/100", "failed:stopped"} << kHint << true;
   }
   void placeholder() {
     QFETCH(QStringList, steps);
@@ -167,7 +176,7 @@ class PageLoadingTest : public QObject {
     f.window.Load(QString::fromUtf16(kAddress));
     Tell(*f.browser, {"100/100", "ended:killed"});
     QVERIFY(!f.window.cmd_Run->isEnabled());
-    QCOMPARE(f.window.lbl_Notice->accessibleDescription(), QStringLiteral("ページを表示するプロセスが終了しました (killed)"));
+    QCOMPARE(f.window.lbl_Notice->accessibleDescription(), kKilled);
     QVERIFY(f.window.web_Event->isHidden());
     QCOMPARE(f.window.txt_OutPut->placeholderText(), kHint);
     QVERIFY(f.errors.empty());

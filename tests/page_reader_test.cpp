@@ -22,6 +22,8 @@
 using namespace quorvane;
 using namespace quorvane::testing;
 
+Q_DECLARE_METATYPE(quorvane::RendererEnd::Kind)
+
 namespace {
 
 constexpr int kChangeTimeoutMs = 5000;
@@ -230,11 +232,13 @@ class PageReaderTest : public QObject {
 
   void theRenderersEndBeforeReadyIsAFailedLoad_data() {
     QTest::addColumn<int>("signal");
-    QTest::newRow("killed") << int(SIGKILL);
-    QTest::newRow("crashed") << int(SIGSEGV);
+    QTest::addColumn<RendererEnd::Kind>("kind");
+    QTest::newRow("killed") << int(SIGKILL) << RendererEnd::Kind::Killed;
+    QTest::newRow("crashed") << int(SIGSEGV) << RendererEnd::Kind::Crashed;
   }
   void theRenderersEndBeforeReadyIsAFailedLoad() {
     QFETCH(int, signal);
+    QFETCH(RendererEnd::Kind, kind);
     Fixture f;
     QSignalSpy ended(f.browser, &WebBrowser::RendererEnded);
     QSignalSpy progress(f.browser, &WebBrowser::ProgressChange);
@@ -242,8 +246,12 @@ class PageReaderTest : public QObject {
     QTRY_VERIFY_WITH_TIMEOUT(f.page().renderProcessPid() > 0 && !progress.isEmpty(), kLoadTimeoutMs);
     QCOMPARE(::kill(pid_t(f.page().renderProcessPid()), signal), 0);
     QVERIFY(ended.wait(kLoadTimeoutMs));
-    const QString how = ended.first().first().toString();
-    QVERIFY2(how.contains(signal == SIGKILL ? u"SIGKILL" : u"SIGSEGV"), qPrintable(how));
+    const auto end = ended.first().first().value<RendererEnd>();
+    QCOMPARE(end.kind, kind);
+    QCOMPARE(end.exitCode, signal);
+    QVERIFY(end.mapLimit > 0);  // read from /proc
+    QVERIFY2(f.window.txt_OutPut->placeholderText().contains(signal == SIGKILL ? u"SIGKILL" : u"SIGSEGV"),
+             qPrintable(f.window.txt_OutPut->placeholderText()));
     QTest::qWait(300);
     QVERIFY(!f.Ready());
     QVERIFY(!f.browser->Document());

@@ -2,6 +2,7 @@
 // output and standard error, and the exit status.
 #include <QTest>
 #include <QTimer>
+#include <csignal>
 #include <cstdio>
 
 #include "app/print_snippet.h"
@@ -41,10 +42,10 @@ class PrintOutcomeTest : public QObject {
     QTest::newRow("ready") << "ready" << true << 0 << QString();
     QTest::newRow("ready without a document") << "ready" << false << 1 << "quorvane: エラー 91: ";
     QTest::newRow("failed load") << "failed" << true << 3
-                                 << QStringLiteral("quorvane: ページを読み込めませんでした (%1): HTTP 404").arg(kAddress);
+                                 << QStringLiteral("quorvane: ページを読み込めませんでした (%1): サーバーがエラーを返しました (HTTP 404)").arg(kAddress);
     QTest::newRow("renderer ended before ready")
         << "ended" << true << 3
-        << QStringLiteral("quorvane: ページを読み込めませんでした (%1): ページを表示するプロセスが終了しました (crashed)")
+        << QStringLiteral("quorvane: ページを読み込めませんでした (%1): ページを表示するプロセスがクラッシュしました (SIGSEGV)。メモリ不足でも起こります")
                .arg(kAddress);
     QTest::newRow("nothing in time") << "" << true << 4
                                      << QStringLiteral("quorvane: 0.2 秒待ってもページの読み込みが終わりませんでした: %1").arg(kAddress);
@@ -62,12 +63,12 @@ class PrintOutcomeTest : public QObject {
       QTimer::singleShot(0, &browser, [&] {
         browser.Progress(30, 100);
         if (told == u"ready") browser.Progress(100, 100);
-        if (told == u"failed") browser.Fail(QStringLiteral("HTTP 404"));
-        if (told == u"ended") browser.EndRenderer(QStringLiteral("crashed"));
+        if (told == u"failed") browser.Fail(HttpFailure(404));
+        if (told == u"ended") browser.EndRenderer({RendererEnd::Kind::Crashed, SIGSEGV, -1});
         if (told.isEmpty()) return;
         browser.Progress(100, 100);  // after an outcome, nothing more counts
-        browser.Fail(QStringLiteral("later"));
-        browser.EndRenderer(QStringLiteral("killed"));
+        browser.Fail(NetworkFailure(QStringLiteral("net::ERR_FAILED")));
+        browser.EndRenderer({RendererEnd::Kind::Killed, SIGKILL, -1});
       });
     };
     std::FILE* out = std::tmpfile();
@@ -166,7 +167,7 @@ class PrintOutcomeTest : public QObject {
   // An outcome told while the load is asked for still ends the run.
   void anOutcomeDuringTheNavigateCall() {
     FakeBrowser browser;
-    browser.onNavigate = [&] { browser.Fail(QStringLiteral("at once")); };
+    browser.onNavigate = [&] { browser.Fail(NetworkFailure(QStringLiteral("net::ERR_ABORTED"))); };
     std::FILE* out = std::tmpfile();
     std::FILE* err = std::tmpfile();
     QCOMPARE(PrintPage(browser, QString::fromLatin1(kAddress), 60, out, err), 3);

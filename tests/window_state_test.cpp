@@ -1,6 +1,7 @@
 // What the empty box of the window says on the real browser engine, against
 // pages that the test serves itself on 127.0.0.1.
 #include <QSignalSpy>
+#include <QUrl>
 
 #include "engine_test_main.h"
 #include "http_test_server.h"
@@ -32,18 +33,20 @@ class WindowStateTest : public QObject {
 
   void aFailedFirstLoadIsToldWithItsReasonAndAddress_data() {
     QTest::addColumn<QString>("address");
-    QTest::newRow("refused connection") << HttpTestServer::RefusingUrl();
-    QTest::newRow("HTTP 404") << server_.Url("/missing.html");
+    QTest::addColumn<QString>("reason");
+    QTest::newRow("refused connection") << HttpTestServer::RefusingUrl()
+                                        << QStringLiteral("接続を拒否されました (net::ERR_CONNECTION_REFUSED)");
+    QTest::newRow("HTTP 404") << server_.Url("/missing.html") << QStringLiteral("サーバーがエラーを返しました (HTTP 404)");
   }
   void aFailedFirstLoadIsToldWithItsReasonAndAddress() {
     QFETCH(QString, address);
+    QFETCH(QString, reason);
     ShownWindowFixture<WebEngineBrowser> f;
     QSignalSpy failures(f.browser, &WebBrowser::LoadFailed);
     f.Load(address);
     QCOMPARE(f.window.txt_OutPut->placeholderText(), QStringLiteral("ページを読み込んでいます…"));
     QVERIFY(failures.wait(kLoadTimeoutMs));
-    const QString reason = failures.first().first().toString();
-    QVERIFY(!reason.isEmpty());
+    QCOMPARE(failures.first().first().value<LoadFailure>().address, QUrl(address));
     QCOMPARE(f.window.txt_OutPut->placeholderText(),
              QStringLiteral("ページを読み込めませんでした: ") + reason + u'\n' + address);
     QVERIFY(f.window.txt_OutPut->toPlainText().isEmpty());

@@ -79,11 +79,11 @@ frm_Main::frm_Main(WebBrowser* browser, ErrorReport report)
   });
 
   connect(web_Event, &WebBrowser::ProgressChange, this, &frm_Main::ShowProgress);
-  connect(web_Event, &WebBrowser::LoadFailed, this, [this](const QString& reason) {
-    ShowFailure(QStringLiteral("ページを読み込めませんでした: %1\n%2").arg(reason, address_));
+  connect(web_Event, &WebBrowser::LoadFailed, this, [this](const LoadFailure& failure) {
+    ShowFailure(CannotLoad(LoadFailureReason(failure)) + u'\n' + address_);
   });
-  connect(web_Event, &WebBrowser::RendererEnded, this, [this](const QString& how) {
-    const QString ended = QStringLiteral("ページを表示するプロセスが終了しました (%1)").arg(how);
+  connect(web_Event, &WebBrowser::RendererEnded, this, [this](const RendererEnd& end) {
+    const QString ended = RendererEndedText(end);
     if (pageState_ == PageState::Ready) {
       // Nothing reloads the page, so nothing is left to read.
       cmd_Run->setEnabled(false);

@@ -1,5 +1,9 @@
 #include "window/messages.h"
 
+#include <string.h>
+
+#include <csignal>
+
 namespace quorvane {
 namespace {
 
@@ -23,7 +27,87 @@ QString CountAndFirst(const AffectedChoices& affected) {
       .arg(Named(affected.first), affected.count > 1 ? QStringLiteral("ほか") : QString());
 }
 
+// Reasons of our own for the network failures that users meet most, by the
+// engine's name for each.
+QString NetworkReason(const QString& name) {
+  static const std::pair<const char*, const char*> kReasons[] = {
+      {"net::ERR_CONNECTION_REFUSED", "接続を拒否されました"},
+      {"net::ERR_NAME_NOT_RESOLVED", "ホスト名が見つかりません"},
+      {"net::ERR_TIMED_OUT", "応答がないまま時間切れになりました"},
+      {"net::ERR_CONNECTION_TIMED_OUT", "接続が時間切れになりました"},
+      {"net::ERR_CONNECTION_RESET", "接続が切られました"},
+      {"net::ERR_CONNECTION_CLOSED", "接続が切られました"},
+      {"net::ERR_INTERNET_DISCONNECTED", "ネットワークにつながっていません"},
+      {"net::ERR_ADDRESS_UNREACHABLE", "相手に届きません"},
+  };
+  for (const auto& [engineName, reason] : kReasons)
+    if (name == QLatin1String(engineName)) return QString::fromUtf8(reason);
+  if (name.startsWith(u"net::ERR_CERT_")) return QStringLiteral("サーバーの証明書を信頼できません");
+  return {};
+}
+
+QString SignalName(int number) {
+  const char* abbrev = sigabbrev_np(number);
+  return abbrev ? QStringLiteral("SIG") + QString::fromLatin1(abbrev) : QString::number(number);
+}
+
+// Debian's default limit, close to what the engine needs for a page of a
+// million cells.
+constexpr long long kDefaultMapLimit = 65530;
+
 }  // namespace
+
+QString LoadFailureReason(const LoadFailure& failure) {
+  QString reason;
+  switch (failure.kind) {
+    case LoadFailure::Kind::Network: {
+      const QString name = failure.detail.isEmpty() ? QString::number(failure.code) : failure.detail;
+      const QString ours = NetworkReason(name);
+      reason = ours.isEmpty() ? name : QStringLiteral("%1 (%2)").arg(ours, name);
+      break;
+    }
+    case LoadFailure::Kind::HttpStatus:
+      reason = QStringLiteral("サーバーがエラーを返しました (HTTP %1)").arg(failure.code);
+      break;
+    case LoadFailure::Kind::Stopped:
+      reason = QStringLiteral("読み込みが中断されました");
+      break;
+    case LoadFailure::Kind::Unreadable:
+      reason = QStringLiteral("ページの表を読み取れませんでした");
+      break;
+  }
+  return reason;
+}
+
+QString CannotLoad(const QString& reason) { return QStringLiteral("ページを読み込めませんでした: ") + reason; }
+
+QString CannotLoadLine(const QString& address, const QString& reason) {
+  return QStringLiteral("ページを読み込めませんでした (%1): %2").arg(address, reason);
+}
+
+QString RendererEndedText(const RendererEnd& end) {
+  const QString process = QStringLiteral("ページを表示するプロセスが");
+  switch (end.kind) {
+    case RendererEnd::Kind::Normal:
+      return process + QStringLiteral("終了しました");
+    case RendererEnd::Kind::Abnormal:
+      return process + QStringLiteral("異常終了しました (終了コード %1)").arg(end.exitCode);
+    case RendererEnd::Kind::Killed:
+      if (end.exitCode != SIGKILL) return process + QStringLiteral("強制終了されました (%1)").arg(SignalName(end.exitCode));
+      return process + QStringLiteral("強制終了されました (SIGKILL)。メモリ不足で止められたのかもしれません");
+    case RendererEnd::Kind::Crashed: {
+      // Running out of memory ends it this way too, and so does a very large
+      // page under the kernel's default limit on memory mappings.
+      QString text = process + QStringLiteral("クラッシュしました (%1)。メモリ不足でも起こります").arg(SignalName(end.exitCode));
+      if (end.mapLimit >= 0 && end.mapLimit <= kDefaultMapLimit)
+        text += QStringLiteral("。非常に大きなページでは vm.max_map_count (いまは %1) が足りないこともあります。"
+                               "sudo sysctl vm.max_map_count=262144 で上げられます")
+                    .arg(end.mapLimit);
+      return text;
+    }
+  }
+  return process + QStringLiteral("終了しました");
+}
 
 QStringList ChoiceNotices(const ChoiceReport& report) {
   QStringList lines;

@@ -15,6 +15,15 @@ namespace quorvane {
 // None for a clean report.
 QStringList ChoiceNotices(const ChoiceReport& report);
 
+// Why a load failed, with the engine's code after a reason of our own.
+QString LoadFailureReason(const LoadFailure& failure);
+// The renderer's end as a sentence, with what may help.
+QString RendererEndedText(const RendererEnd& end);
+// That the page could not be loaded and why: for the window, which shows the
+// address on a line of its own, and for --print's one line.
+QString CannotLoad(const QString& reason);
+QString CannotLoadLine(const QString& address, const QString& reason);
+
 // While a press waits for a read that takes a while.
 QString ReadingNotice();
 // A press whose read gave no document.

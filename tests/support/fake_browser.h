@@ -10,6 +10,11 @@
 
 namespace quorvane::testing {
 
+// Failures as the engine reports them.
+inline LoadFailure HttpFailure(int status) { return {LoadFailure::Kind::HttpStatus, status, {}, {}}; }
+inline LoadFailure NetworkFailure(const QString& name) { return {LoadFailure::Kind::Network, -1, name, {}}; }
+inline LoadFailure StoppedLoad() { return {LoadFailure::Kind::Stopped, 0, {}, {}}; }
+
 class FakeBrowser final : public WebBrowser {
  public:
   FakeBrowser() { setFocusPolicy(Qt::StrongFocus); }
@@ -25,8 +30,8 @@ class FakeBrowser final : public WebBrowser {
   }
 
   void Progress(qint32 progress, qint32 progressMax) { emit ProgressChange(progress, progressMax); }
-  void Fail(const QString& reason) { emit LoadFailed(reason); }
-  void EndRenderer(const QString& how) { emit RendererEnded(how); }
+  void Fail(const LoadFailure& failure) { emit LoadFailed(failure); }
+  void EndRenderer(const RendererEnd& end) { emit RendererEnded(end); }
   void AnswerRead() { emit DocumentRead(document); }
   void FailRead(ReadFailure why) { emit ReadFailed(why); }
 
