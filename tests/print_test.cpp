@@ -180,6 +180,26 @@ class PrintTest : public QObject {
     QVERIFY2(outcome.err.contains("標準出力"), outcome.err);
   }
 
+  // --print shows no window: the platform that the environment asks for, as a
+  // desktop profile may under cron or ssh, changes nothing without a display.
+  void printNeedsNoDisplay_data() {
+    QTest::addColumn<QString>("platform");
+    QTest::newRow("xcb") << "xcb";
+    QTest::newRow("wayland") << "wayland";
+    QTest::newRow("a plug-in that does not exist") << "nosuch";
+  }
+  void printNeedsNoDisplay() {
+    QFETCH(QString, platform);
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY"}) environment.remove(name);
+    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), platform);
+    const ToolOutcome outcome =
+        RunTool({"--print", "--url", QStringLiteral(QUORVANE_TEST_PAGES "/event.html")}, kToolTimeoutMs, environment);
+    QVERIFY2(outcome.err.isEmpty(), outcome.err);
+    QCOMPARE(outcome.status, 0);
+    QCOMPARE(outcome.out, ExpectedSnippet(kEventChoices).toUtf8());
+  }
+
   // The window with no display to open says so in one line, and exits 1.
   void noDisplay_data() {
     QTest::addColumn<QString>("display");
