@@ -106,6 +106,11 @@ int main(int argc, char** argv) {
   if (line.action == CommandLine::Action::Version)
     return WriteOut("Quorvane " QUORVANE_VERSION "\n") ? 0 : kWriteFailed;
 
+  if (const QByteArray problem = PageFileProblem(line.address); !problem.isEmpty()) {
+    std::fprintf(stderr, "quorvane: %s\n", problem.constData());
+    return kLoadFailed;
+  }
+
   // Qt and the engine get the program's name alone: the tool's options and
   // their values are never taken for theirs.
   char programName[] = "quorvane";

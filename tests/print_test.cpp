@@ -1,5 +1,8 @@
 // quorvane --print and the rest of the command line, run as a program against
 // pages that the test serves itself on 127.0.0.1.
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <QFile>
 #include <QSslKey>
 #include <QSslServer>
@@ -48,12 +51,21 @@ class PrintTest : public QObject {
   static int Lines(const QByteArray& text) { return text.trimmed().isEmpty() ? 0 : int(text.trimmed().count('\n')) + 1; }
 
   HttpTestServer server_;
+  QTemporaryDir scratch_;  // a FIFO and a file that cannot be read
 
  private slots:
   void initTestCase() {
     server_.ServePage(QStringLiteral("event.html"));
     server_.ServePage(QStringLiteral("event_sjis.html"), "text/html");
     server_.Serve("/endless.html", HttpTestServer::Endless());
+    QVERIFY(::mkfifo(QFile::encodeName(scratch_.filePath(QStringLiteral("pipe.html"))).constData(), 0644) == 0);
+    QFile unreadable(scratch_.filePath(QStringLiteral("unreadable.html")));
+    QVERIFY(unreadable.open(QIODevice::WriteOnly));
+    unreadable.write(HttpTestServer::Page(QStringLiteral("event.html")));
+    QVERIFY(unreadable.setPermissions({}));
+    // Its folder as that of a page that anyone may read, for the run as nobody.
+    QVERIFY(QFile::setPermissions(scratch_.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                                                       QFileDevice::ExeOwner | QFileDevice::ExeOther));
   }
 
   void printsTheSnippetExactly_data() {
@@ -97,12 +109,13 @@ class PrintTest : public QObject {
                              << "ftp://127.0.0.1/ is not an http, https or file address";
     QTest::newRow("javascript URL") << QStringList{"--print", "--url", "javascript:alert(1)"}
                                     << "javascript:alert(1) is not an http, https or file address";
-    QTest::newRow("no such file") << QStringList{"--print", "--url", "/no/such/page.html"}
-                                  << "no such file: /no/such/page.html";
-    QTest::newRow("a directory") << QStringList{"--print", "--url", QUORVANE_TEST_PAGES}
-                                 << QUORVANE_TEST_PAGES " is a directory, not a page";
+    QTest::newRow("a port out of range") << QStringList{"--print", "--url", "http://127.0.0.1:99999/"}
+                                         << "http://127.0.0.1:99999/ is not a valid address";
+    QTest::newRow("a space in the host") << QStringList{"--url", "http://127.0.0 .1/"}
+                                         << "http://127.0.0 .1/ is not a valid address";
     QTest::newRow("http without host") << QStringList{"--print", "--url", "http://"} << "no host in http://";
     QTest::newRow("url without its value") << QStringList{"--print", "--url"} << "--url needs a value";
+    QTest::newRow("url with an empty value") << QStringList{"--print", "--url="} << "--url needs a value";
     QTest::newRow("timeout of 0") << QStringList{"--print", "--timeout", "0"} << "--timeout takes";
     QTest::newRow("timeout of a year") << QStringList{"--print", "--timeout", "31536000"} << "--timeout takes";
     QTest::newRow("timeout of nan") << QStringList{"--print", "--timeout", "nan"} << "--timeout takes";
@@ -121,6 +134,47 @@ class PrintTest : public QObject {
     QVERIFY(outcome.err.contains("--print"));
     const QByteArray last = outcome.err.trimmed().split('\n').last();
     QVERIFY2(last.startsWith("quorvane: " + complaint.toUtf8()), last);
+  }
+
+  // A path or a file URL that names no file that can be a page is refused
+  // before anything loads, in either mode: one line and exit 3, as for any
+  // page that cannot be loaded. A FIFO would keep the engine waiting for
+  // good, so the run ending at all is the point.
+  void aFileThatIsNoPageIsOneLine_data() {
+    QTest::addColumn<QString>("url");
+    QTest::addColumn<bool>("print");
+    QTest::addColumn<QString>("reason");
+    const QString fifo = scratch_.filePath(QStringLiteral("pipe.html"));
+    const QString missing = QStringLiteral("ファイルがありません");
+    const QString folder = QStringLiteral("ファイルではなくフォルダーです");
+    const QString pipe = QStringLiteral("ファイルではなく名前付きパイプです");
+    for (const bool print : {true, false}) {
+      const char* mode = print ? "--print" : "the window";
+      QTest::addRow("%s: no such file", mode) << "/no/such/page.html" << print << missing;
+      QTest::addRow("%s: no such relative path", mode) << "no/such/page.html" << print << missing;
+      QTest::addRow("%s: a file URL of no file", mode) << "file:///no/such/page.html" << print << missing;
+      QTest::addRow("%s: a directory", mode) << QUORVANE_TEST_PAGES << print << folder;
+      QTest::addRow("%s: a directory's file URL", mode) << "file://" QUORVANE_TEST_PAGES "/" << print << folder;
+      QTest::addRow("%s: a FIFO", mode) << fifo << print << pipe;
+      QTest::addRow("%s: a FIFO's file URL", mode) << QUrl::fromLocalFile(fifo).toString() << print << pipe;
+      QTest::addRow("%s: a device", mode) << "/dev/zero" << print << QStringLiteral("ファイルではなくデバイスです");
+    }
+    QTest::newRow("--print: an unreadable file") << scratch_.filePath(QStringLiteral("unreadable.html")) << true
+                                                << QStringLiteral("ファイルを読む権限がありません");
+  }
+  void aFileThatIsNoPageIsOneLine() {
+    QFETCH(QString, url);
+    QFETCH(bool, print);
+    QFETCH(QString, reason);
+    QString command = QStringLiteral(R"("$0" %1 --url '%2')").arg(print ? "--print" : "", url);
+    // Root reads every file: the unreadable one is tried as nobody.
+    if (url.endsWith(u"unreadable.html") && ::geteuid() == 0) command.prepend("setpriv --reuid=65534 --regid=65534 --clear-groups ");
+    const ToolOutcome outcome = RunScript("exec " + command);
+    QCOMPARE(outcome.status, 3);
+    QVERIFY(outcome.out.isEmpty());
+    QCOMPARE(Lines(outcome.err), 1);
+    QVERIFY2(outcome.err.startsWith("quorvane: ページを読み込めませんでした (/"), outcome.err);
+    QVERIFY2(outcome.err.trimmed().endsWith("): " + reason.toUtf8()), outcome.err);
   }
 
   // --help, in English alone but for the button's label: the options, the
