@@ -97,6 +97,7 @@ int RunWindow(int& argc, char** argv, const QString& address) {
 
 int main(int argc, char** argv) {
   KeepStandardStreamsTaken();
+  std::signal(SIGPIPE, SIG_IGN);  // a reader that is gone is a failed write, told as such
   QCoreApplication::setApplicationName(QStringLiteral("Quorvane"));
   QCoreApplication::setApplicationVersion(QStringLiteral(QUORVANE_VERSION));
 
@@ -118,9 +119,7 @@ int main(int argc, char** argv) {
   char* qtArgv[] = {argc > 0 && argv[0] ? argv[0] : programName, nullptr};
   // The engine's own output is the user's to ask for, by a log of Chromium's.
   const bool engineOutput = PrepareEngineProcess();
-  if (line.action == CommandLine::Action::Print) {
-    std::signal(SIGPIPE, SIG_IGN);  // a reader that is gone is a failed write, told as such
+  if (line.action == CommandLine::Action::Print)
     return PrintSnippet(qtArgc, qtArgv, line.address, line.timeoutSeconds, engineOutput);
-  }
   return RunWindow(qtArgc, qtArgv, line.address);
 }

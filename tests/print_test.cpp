@@ -1,5 +1,6 @@
 // quorvane --print and the rest of the command line, run as a program against
 // pages that the test serves itself on 127.0.0.1.
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -9,6 +10,7 @@
 #include <QTcpSocket>
 #include <QTemporaryDir>
 #include <QTest>
+#include <csignal>
 #include <cstdio>
 
 #include "expected_snippet.h"
@@ -252,6 +254,40 @@ class PrintTest : public QObject {
     QVERIFY2(outcome.err.isEmpty(), outcome.err);
     QCOMPARE(outcome.status, 0);
     QCOMPARE(outcome.out, ExpectedSnippet(kEventChoices).toUtf8());
+  }
+
+  // A pipe whose reader is gone is a failed write for --help and --version
+  // too, never the end of the tool by SIGPIPE: one line and exit 5. A usage
+  // error that cannot be told keeps its status.
+  void aReaderThatIsGone_data() {
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<int>("stream");  // the one that is the pipe
+    QTest::addColumn<int>("status");
+    QTest::newRow("--help") << QStringList{"--help"} << STDOUT_FILENO << 5;
+    QTest::newRow("--version") << QStringList{"--version"} << STDOUT_FILENO << 5;
+    QTest::newRow("a usage error") << QStringList{"--bogus"} << STDERR_FILENO << 2;
+  }
+  void aReaderThatIsGone() {
+    QFETCH(QStringList, arguments);
+    QFETCH(int, stream);
+    QFETCH(int, status);
+    int pipe[2];
+    QVERIFY(::pipe2(pipe, O_CLOEXEC) == 0);
+    ::close(pipe[0]);  // gone before anything is written
+    QProcess tool;
+    // SIGPIPE as a shell leaves it, whatever this test's process does with it.
+    tool.setChildProcessModifier([&] {
+      ::signal(SIGPIPE, SIG_DFL);
+      ::dup2(pipe[1], stream);
+    });
+    tool.start(QStringLiteral(QUORVANE_BINARY), arguments);
+    const ToolOutcome outcome = Outcome(tool, kToolTimeoutMs);
+    ::close(pipe[1]);
+    QCOMPARE(outcome.status, status);
+    if (stream == STDOUT_FILENO) {
+      QCOMPARE(Lines(outcome.err), 1);
+      QVERIFY2(outcome.err.startsWith("quorvane: cannot write to standard output: "), outcome.err);
+    }
   }
 
   // The window with no display to open says so in one line, and exits 1.
