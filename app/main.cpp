@@ -9,11 +9,11 @@
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
 
 #include "app/command_line.h"
 #include "app/print_snippet.h"
+#include "app/window_messages.h"
 #include "page/engine_process.h"
 #include "page/event_page_loading.h"
 #include "page/web_engine_browser.h"
@@ -24,7 +24,6 @@ namespace {
 
 using namespace quorvane;
 
-constexpr int kNoDisplay = 1;
 constexpr int kUsageError = 2;
 
 // A standard stream that the caller closed stays taken, by /dev/null opened
@@ -52,33 +51,10 @@ int Usage(const QByteArray& problem) {
   return kUsageError;
 }
 
-// Qt ends the program when no platform plugin starts, as when no display can
-// be opened. While the application is made, that is told in one line instead
-// of Qt's account of the plugins that it tried.
-QtMessageHandler qtMessages = nullptr;
-
-QByteArray DisplayProblem() {
-  QByteArrayList settings;
-  for (const char* name : {"QT_QPA_PLATFORM", "DISPLAY", "WAYLAND_DISPLAY"})
-    if (const QByteArray value = qgetenv(name); !value.isEmpty()) settings << name + QByteArray("=") + value;
-  if (settings.isEmpty()) return "ディスプレイが見つかりません (DISPLAY も WAYLAND_DISPLAY もありません)";
-  return "ディスプレイを開けません (" + settings.join(", ") + ")";
-}
-
-void StartingMessages(QtMsgType type, const QMessageLogContext& context, const QString& message) {
-  if (type == QtFatalMsg && message.contains(u"Qt platform plugin")) {
-    std::fprintf(stderr, "quorvane: %s。ウィンドウを出さない --print ならディスプレイは要りません。\n",
-                 DisplayProblem().constData());
-    std::_Exit(kNoDisplay);
-  }
-  if (context.category && std::strncmp(context.category, "qt.qpa.", 7) == 0 && type != QtFatalMsg) return;
-  if (qtMessages) qtMessages(type, context, message);
-}
-
 int RunWindow(int& argc, char** argv, const QString& address) {
-  qtMessages = qInstallMessageHandler(StartingMessages);
+  StartPlatformQuietly();
   QApplication app(argc, argv);
-  qInstallMessageHandler(qtMessages);
+  PlatformStarted();
 
   QLocale::setDefault(QLocale(QLocale::Japanese, QLocale::Japan));
   QTranslator qtTranslations;

@@ -7,6 +7,7 @@
 #include <QFile>
 #include <QSslKey>
 #include <QSslServer>
+#include <QStandardPaths>
 #include <QTcpSocket>
 #include <QTemporaryDir>
 #include <QTest>
@@ -299,6 +300,8 @@ class PrintTest : public QObject {
     const QString unused = UnusedDisplay();
     QTest::newRow("one that does not open") << unused << QString() << "DISPLAY=" + unused;
     QTest::newRow("a platform that does not start") << QString() << "wayland" << "QT_QPA_PLATFORM=wayland";
+    QTest::newRow("a plug-in that is not there") << QString() << "nosuch"
+                                                 << "Qt のプラットフォームプラグイン nosuch が入っていません";
   }
   void noDisplay() {
     QFETCH(QString, display);
@@ -314,6 +317,84 @@ class PrintTest : public QObject {
     QVERIFY(outcome.out.isEmpty());
     QCOMPARE(Lines(outcome.err), 1);
     QVERIFY2(outcome.err.contains(named.toUtf8()) && outcome.err.contains("--print"), outcome.err);
+  }
+
+  // Qt's notes on the platform stay off standard error in the window too,
+  // unless QT_LOGGING_RULES asks for them: run as root or in a container,
+  // Qt would note the missing XDG_RUNTIME_DIR.
+  void theWindowKeepsQtsNotesOff_data() {
+    QTest::addColumn<QString>("rules");  // QT_LOGGING_RULES
+    QTest::addColumn<bool>("notes");
+    QTest::newRow("not asked for") << QString() << false;
+    QTest::newRow("asked for") << "default.warning=true" << true;
+  }
+  void theWindowKeepsQtsNotesOff() {
+    QFETCH(QString, rules);
+    QFETCH(bool, notes);
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.remove(QStringLiteral("XDG_RUNTIME_DIR"));
+    environment.remove(QStringLiteral("QT_LOGGING_RULES"));
+    if (!rules.isEmpty()) environment.insert(QStringLiteral("QT_LOGGING_RULES"), rules);
+    QProcess tool;
+    tool.setProcessEnvironment(environment);
+    tool.start(QStringLiteral(QUORVANE_BINARY), {"--url", server_.Url("/event.html")});  // the window, off screen
+    QVERIFY(tool.waitForStarted());
+    QTRY_VERIFY_WITH_TIMEOUT(!Renderers(tool.processId()).isEmpty() || tool.state() == QProcess::NotRunning, kToolTimeoutMs);
+    QTest::qWait(2000);  // the page loaded and drawn: nothing more comes of it
+    QCOMPARE(tool.state(), QProcess::Running);
+    tool.terminate();
+    QVERIFY(tool.waitForFinished());
+    const QByteArray err = tool.readAllStandardError();
+    if (notes)
+      QVERIFY2(err.contains("XDG_RUNTIME_DIR not set"), err);
+    else
+      QVERIFY2(err.isEmpty(), err);
+  }
+
+  // With Qt's Wayland plug-in the window runs natively under a Wayland
+  // compositor: under a headless weston, where one is installed, it asks
+  // for its title, its desktop entry's name and its fixed size.
+  void theWindowRunsOnWayland() {
+    const QString weston = QStandardPaths::findExecutable(QStringLiteral("weston"));
+    if (weston.isEmpty()) QSKIP("weston is not installed");
+    QTemporaryDir runtime;  // private to the user, as XDG_RUNTIME_DIR must be
+    const QString socket = QStringLiteral("quorvane-test");
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    for (const char* name : {"DISPLAY", "QT_LOGGING_RULES"}) environment.remove(QString::fromLatin1(name));
+    environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime.path());
+    environment.insert(QStringLiteral("WAYLAND_DISPLAY"), socket);
+    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("wayland"));
+
+    // The compositor logs every request of its clients.
+    QProcess compositor;
+    compositor.setProcessEnvironment(environment);
+    compositor.setProcessChannelMode(QProcess::MergedChannels);
+    compositor.start(weston, {"--backend=headless-backend.so", "--socket=" + socket, "--no-config", "--idle-time=0",
+                              "--logger-scopes=log,proto"});
+    QVERIFY(compositor.waitForStarted());
+    QByteArray log;
+    auto logged = [&](const QByteArray& request) {
+      log += compositor.readAll();
+      return log.contains(request);
+    };
+    QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(runtime.filePath(socket)) || compositor.state() == QProcess::NotRunning,
+                             30000);
+    QVERIFY2(compositor.state() == QProcess::Running, compositor.readAll());
+
+    QProcess tool;
+    tool.setProcessEnvironment(environment);
+    tool.start(QStringLiteral(QUORVANE_BINARY), {"--url", server_.Url("/event.html")});
+    QVERIFY(tool.waitForStarted());
+    const QList<QByteArray> requests{"xdg_toplevel@", ".set_title(\"祭り\")", ".set_app_id(\"quorvane\")",
+                                     ".set_min_size(678, 400)", ".set_max_size(678, 400)"};
+    for (const QByteArray& request : requests)
+      QTRY_VERIFY2_WITH_TIMEOUT(logged(request) || tool.state() == QProcess::NotRunning, request, kToolTimeoutMs);
+    QCOMPARE(tool.state(), QProcess::Running);
+    tool.terminate();
+    QVERIFY(tool.waitForFinished());
+    QVERIFY2(tool.readAllStandardError().isEmpty(), "Qt's notes on Wayland stay off standard error");
+    compositor.terminate();
+    QVERIFY(compositor.waitForFinished());
   }
 
   // The engine's own output stays out, unless the user asks for its log: a
