@@ -20,10 +20,9 @@ struct PluginPackage {
   const char* package;
 };
 constexpr PluginPackage kPluginPackages[] = {
-    {"wayland", "qt6-wayland"},  {"wayland-egl", "qt6-wayland"}, {"xcb", "libqt6gui6"},
-    {"offscreen", "libqt6gui6"}, {"minimal", "libqt6gui6"},      {"minimalegl", "libqt6gui6"},
-    {"eglfs", "libqt6gui6"},     {"linuxfb", "libqt6gui6"},      {"vnc", "libqt6gui6"},
-    {"vkkhrdisplay", "libqt6gui6"}};
+    {"wayland", "qt6-wayland"}, {"wayland-egl", "qt6-wayland"}, {"xcb", "libqt6gui6"},   {"offscreen", "libqt6gui6"},
+    {"minimal", "libqt6gui6"},  {"minimalegl", "libqt6gui6"},   {"eglfs", "libqt6gui6"}, {"linuxfb", "libqt6gui6"},
+    {"vnc", "libqt6gui6"},      {"vkkhrdisplay", "libqt6gui6"}};
 
 QtMessageHandler qtHandler = nullptr;  // Qt's own, for what is let through
 bool notesAskedFor = false;
@@ -93,14 +92,16 @@ QByteArray NoPlatformProblem(const QStringList& missingPlugins) {
   const QByteArray chosenBy = settings.isEmpty() ? QByteArray() : " (" + settings.join(", ") + ")";
   const QByteArray withoutDisplay = "ウィンドウを出さない --print ならディスプレイは要りません。";
   if (missingPlugins.isEmpty()) {
-    if (settings.isEmpty()) return "ディスプレイが見つかりません (DISPLAY も WAYLAND_DISPLAY もありません)。" + withoutDisplay;
+    if (settings.isEmpty())
+      return "ディスプレイが見つかりません (DISPLAY も WAYLAND_DISPLAY もありません)。" + withoutDisplay;
     return "ディスプレイを開けません" + chosenBy + "。" + withoutDisplay;
   }
   QByteArrayList packages;
   for (const QString& plugin : missingPlugins)
     for (const auto& [name, package] : kPluginPackages)
       if (plugin == QLatin1String(name) && !packages.contains(package)) packages << package;
-  QByteArray line = "Qt のプラットフォームプラグイン " + missingPlugins.join(u", ").toUtf8() + " が入っていません" + chosenBy + "。";
+  QByteArray line =
+      "Qt のプラットフォームプラグイン " + missingPlugins.join(u", ").toUtf8() + " が入っていません" + chosenBy + "。";
   if (!packages.isEmpty()) line += packages.join(", ") + " パッケージにあります。";
   return line + withoutDisplay;
 }

@@ -163,7 +163,7 @@ class PrintTest : public QObject {
       QTest::addRow("%s: a device", mode) << "/dev/zero" << print << QStringLiteral("ファイルではなくデバイスです");
     }
     QTest::newRow("--print: an unreadable file") << scratch_.filePath(QStringLiteral("unreadable.html")) << true
-                                                << QStringLiteral("ファイルを読む権限がありません");
+                                                 << QStringLiteral("ファイルを読む権限がありません");
   }
   void aFileThatIsNoPageIsOneLine() {
     QFETCH(QString, url);
@@ -171,7 +171,8 @@ class PrintTest : public QObject {
     QFETCH(QString, reason);
     QString command = QStringLiteral(R"("$0" %1 --url '%2')").arg(print ? "--print" : "", url);
     // Root reads every file: the unreadable one is tried as nobody.
-    if (url.endsWith(u"unreadable.html") && ::geteuid() == 0) command.prepend("setpriv --reuid=65534 --regid=65534 --clear-groups ");
+    if (url.endsWith(u"unreadable.html") && ::geteuid() == 0)
+      command.prepend("setpriv --reuid=65534 --regid=65534 --clear-groups ");
     const ToolOutcome outcome = RunScript("exec " + command);
     QCOMPARE(outcome.status, 3);
     QVERIFY(outcome.out.isEmpty());
@@ -339,7 +340,8 @@ class PrintTest : public QObject {
     tool.setProcessEnvironment(environment);
     tool.start(QStringLiteral(QUORVANE_BINARY), {"--url", server_.Url("/event.html")});  // the window, off screen
     QVERIFY(tool.waitForStarted());
-    QTRY_VERIFY_WITH_TIMEOUT(!Renderers(tool.processId()).isEmpty() || tool.state() == QProcess::NotRunning, kToolTimeoutMs);
+    QTRY_VERIFY_WITH_TIMEOUT(!Renderers(tool.processId()).isEmpty() || tool.state() == QProcess::NotRunning,
+                             kToolTimeoutMs);
     QTest::qWait(2000);  // the page loaded and drawn: nothing more comes of it
     QCOMPARE(tool.state(), QProcess::Running);
     tool.terminate();

@@ -1,7 +1,7 @@
 // The one line that tells why the window's platform could not start.
-#include <QTest>
-
 #include "app/window_messages.h"
+
+#include <QTest>
 
 using quorvane::NoPlatformProblem;
 
@@ -22,9 +22,11 @@ class WindowMessagesTest : public QObject {
                                                   << "wayland が入っていません (WAYLAND_DISPLAY=wayland-0)。qt6-wayland"
                                                   << "ディスプレイを開けません";
     QTest::newRow("wayland-egl") << QStringList{"wayland-egl"} << QStringList{"QT_QPA_PLATFORM=wayland-egl"}
-                                 << "qt6-wayland パッケージにあります。" << "ディスプレイを開けません";
+                                 << "qt6-wayland パッケージにあります。"
+                                 << "ディスプレイを開けません";
     QTest::newRow("xcb") << QStringList{"xcb"} << QStringList{"DISPLAY=:0"}
-                         << "xcb が入っていません (DISPLAY=:0)。libqt6gui6 パッケージにあります。" << "ディスプレイを開けません";
+                         << "xcb が入っていません (DISPLAY=:0)。libqt6gui6 パッケージにあります。"
+                         << "ディスプレイを開けません";
     QTest::newRow("two, one package each") << QStringList{"wayland", "xcb"} << QStringList{"WAYLAND_DISPLAY=wayland-0"}
                                            << "wayland, xcb が入っていません (WAYLAND_DISPLAY=wayland-0)。"
                                               "qt6-wayland, libqt6gui6 パッケージにあります。"
@@ -32,8 +34,9 @@ class WindowMessagesTest : public QObject {
     QTest::newRow("one that no package has") << QStringList{"nosuch"} << QStringList{"QT_QPA_PLATFORM=nosuch"}
                                              << "nosuch が入っていません (QT_QPA_PLATFORM=nosuch)。ウィンドウ"
                                              << "パッケージ";
-    QTest::newRow("a display that does not open") << QStringList() << QStringList{"DISPLAY=:99"}
-                                                  << "ディスプレイを開けません (DISPLAY=:99)。" << "プラグイン";
+    QTest::newRow("a display that does not open")
+        << QStringList() << QStringList{"DISPLAY=:99"} << "ディスプレイを開けません (DISPLAY=:99)。"
+        << "プラグイン";
     QTest::newRow("no display at all") << QStringList() << QStringList()
                                        << "ディスプレイが見つかりません (DISPLAY も WAYLAND_DISPLAY もありません)。"
                                        << "プラグイン";
@@ -49,7 +52,8 @@ class WindowMessagesTest : public QObject {
     const QString line = QString::fromUtf8(NoPlatformProblem(missing));
     QVERIFY2(line.contains(said), qPrintable(line));
     QVERIFY2(!line.contains(unsaid), qPrintable(line));
-    QVERIFY2(line.endsWith(QStringLiteral("ウィンドウを出さない --print ならディスプレイは要りません。")), qPrintable(line));
+    QVERIFY2(line.endsWith(QStringLiteral("ウィンドウを出さない --print ならディスプレイは要りません。")),
+             qPrintable(line));
     QVERIFY(!line.contains(u'\n'));
   }
 };
