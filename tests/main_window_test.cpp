@@ -1,13 +1,14 @@
 // The window with a fake browser control: layout, start state, the Run
 // command, select-all and the copy.
+#include <QAccessible>
 #include <QApplication>
 #include <QClipboard>
 #include <QInputMethodEvent>
 #include <QMessageBox>
 #include <QMimeData>
 #include <QSignalSpy>
-#include <QTimer>
 #include <QTest>
+#include <QTimer>
 #include <QWindow>
 
 #include "document_builders.h"
@@ -199,6 +200,10 @@ class MainWindowTest : public QObject {
                                                << false << false << typed;
     QTest::newRow("Ctrl+Shift+A with a letter") << int(Qt::Key_A) << (Qt::ControlModifier | Qt::ShiftModifier) << "A"
                                                 << false << false << typed;
+    QTest::newRow("Super+A with a letter")
+        << int(Qt::Key_A) << Qt::KeyboardModifiers(Qt::MetaModifier) << "a" << false << false << typed;
+    QTest::newRow("Super+Shift+A with a letter")
+        << int(Qt::Key_A) << (Qt::MetaModifier | Qt::ShiftModifier) << "A" << false << false << typed;
     QTest::newRow("A types") << int(Qt::Key_A) << none << "a" << false << false << typed + "a";
     QTest::newRow("Shift+A types") << int(Qt::Key_A) << Qt::KeyboardModifiers(Qt::ShiftModifier) << "A" << false
                                    << false << typed + "A";
@@ -409,8 +414,75 @@ class MainWindowTest : public QObject {
     QTest::keyClicks(f.window.txt_OutPut, QStringLiteral("ab"));
     QTest::keyClick(f.window.txt_OutPut, Qt::Key_Return);
     QTest::keyClick(f.window.txt_OutPut, Qt::Key_Enter);
+    QTest::keyClick(f.window.txt_OutPut, Qt::Key_Escape);
     QCOMPARE(f.window.txt_OutPut->toPlainText(), QStringLiteral("ab\n\n"));
     QCOMPARE(clicks.count(), 0);
+    QVERIFY(!f.window.cmd_Run->isDefault());
+  }
+
+  // Enter on the focused "作成" presses it as Space does, once however long
+  // the key is held; Esc does not. The button never becomes the window's
+  // default one.
+  void keysOnTheFocusedButton_data() {
+    QTest::addColumn<int>("key");
+    QTest::addColumn<Qt::KeyboardModifiers>("modifiers");
+    QTest::addColumn<int>("repeats");  // auto-repeated presses while the key is held
+    QTest::addColumn<int>("presses");
+    const Qt::KeyboardModifiers none;
+    QTest::newRow("Enter") << int(Qt::Key_Return) << none << 0 << 1;
+    QTest::newRow("Enter held") << int(Qt::Key_Return) << none << 3 << 1;
+    QTest::newRow("keypad Enter") << int(Qt::Key_Enter) << Qt::KeyboardModifiers(Qt::KeypadModifier) << 0 << 1;
+    QTest::newRow("Space") << int(Qt::Key_Space) << none << 0 << 1;
+    QTest::newRow("Space held") << int(Qt::Key_Space) << none << 3 << 1;
+    QTest::newRow("Esc") << int(Qt::Key_Escape) << none << 0 << 0;
+  }
+  void keysOnTheFocusedButton() {
+    QFETCH(int, key);
+    QFETCH(Qt::KeyboardModifiers, modifiers);
+    QFETCH(int, repeats);
+    QFETCH(int, presses);
+    Fixture f;
+    f.Ready();
+    f.window.cmd_Run->setFocus();
+    QCOMPARE(QApplication::focusWidget(), f.window.cmd_Run);
+    QVERIFY(!f.window.cmd_Run->isDefault());
+    QSignalSpy clicks(f.window.cmd_Run, &QPushButton::clicked);
+
+    for (int i = 0; i <= repeats; ++i) {
+      QKeyEvent press(QEvent::KeyPress, key, modifiers, QString(), i > 0);
+      QApplication::sendEvent(f.window.cmd_Run, &press);
+    }
+    QKeyEvent release(QEvent::KeyRelease, key, modifiers);
+    QApplication::sendEvent(f.window.cmd_Run, &release);
+
+    QCOMPARE(clicks.count(), presses);
+    QCOMPARE(Lines(*f.window.txt_OutPut).size(), presses ? 16 : 1);  // the snippet, or the box left empty
+    QVERIFY(!f.window.cmd_Run->isDefault());
+    QVERIFY(f.errors.empty());
+  }
+
+  // A screen reader tells the controls apart: each has a name and a
+  // description in Japanese, the box's saying what it holds.
+  void eachControlHasItsName_data() {
+    QTest::addColumn<QString>("control");
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("described");  // a part of its description
+    QTest::newRow("txt_OutPut") << "txt_OutPut" << QStringLiteral("投票の記法") << QStringLiteral("投票用のウィキ記法");
+    QTest::newRow("web_Event") << "web_Event" << QStringLiteral("イベントページ") << QStringLiteral("隠れます");
+    QTest::newRow("cmd_Run") << "cmd_Run" << QStringLiteral("作成") << QStringLiteral("投票用の記法を作ります");
+  }
+  void eachControlHasItsName() {
+    QFETCH(QString, control);
+    QFETCH(QString, name);
+    QFETCH(QString, described);
+    Fixture f;
+    QWidget* widget = f.window.findChild<QWidget*>(control, Qt::FindDirectChildrenOnly);
+    QVERIFY(widget);
+    QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(widget);
+    QVERIFY(accessible);
+    QCOMPARE(accessible->text(QAccessible::Name), name);
+    QVERIFY2(accessible->text(QAccessible::Description).contains(described),
+             qPrintable(accessible->text(QAccessible::Description)));
   }
 };
 

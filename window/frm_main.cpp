@@ -6,6 +6,7 @@
 #include "page/event_page_loading.h"
 #include "snippet/choice_list.h"
 #include "snippet/vote_snippet.h"
+#include "window/command_button.h"
 #include "window/key_down.h"
 
 namespace quorvane {
@@ -25,13 +26,21 @@ QString Loading() { return QStringLiteral("ページを読み込んでいます�
 frm_Main::frm_Main(WebBrowser* browser, ErrorReport report)
     : txt_OutPut(new OutputBox(this)),
       web_Event(browser),
-      cmd_Run(new QPushButton(QStringLiteral("作成"), this)),
+      cmd_Run(new CommandButton(QStringLiteral("作成"), this)),
       report_(std::move(report)) {
   setObjectName(QStringLiteral("frm_Main"));
   txt_OutPut->setObjectName(QStringLiteral("txt_OutPut"));
   web_Event->setObjectName(QStringLiteral("web_Event"));
   cmd_Run->setObjectName(QStringLiteral("cmd_Run"));
   setWindowTitle(QStringLiteral("祭り"));
+  // What a screen reader says of each control.
+  txt_OutPut->setAccessibleName(QStringLiteral("投票の記法"));
+  txt_OutPut->setAccessibleDescription(QStringLiteral(
+      "「作成」を押すと、イベントページの表から作った投票用のウィキ記法が入ります。Ctrl+A で全体を選んでコピーします"));
+  web_Event->setAccessibleName(QStringLiteral("イベントページ"));
+  web_Event->setAccessibleDescription(QStringLiteral("読み込みが終わると隠れます"));
+  cmd_Run->setAccessibleName(QStringLiteral("作成"));
+  cmd_Run->setAccessibleDescription(QStringLiteral("イベントページの表から投票用の記法を作ります"));
   setFixedSize(678, 400);  // the controls stand at fixed places
 
   txt_OutPut->setGeometry(0, 2, 675, 361);

@@ -111,9 +111,10 @@ QMimeData* OutputBox::createMimeDataFromSelection() const {
 }
 
 void OutputBox::keyPressEvent(QKeyEvent* event) {
-  // With Alt or Ctrl held a key is a command (copy, select all, a menu's
-  // letter), never text, though X11 gives Alt+A the text "a".
-  if (event->modifiers() & (Qt::AltModifier | Qt::ControlModifier) && !event->text().isEmpty()) {
+  // With Alt, Ctrl or Super held a key is a command (copy, select all, a
+  // menu's letter, the desktop's), never text, though X11 gives Alt+A and
+  // Super+A the text "a".
+  if (event->modifiers() & (Qt::AltModifier | Qt::ControlModifier | Qt::MetaModifier) && !event->text().isEmpty()) {
     QKeyEvent command(event->type(), event->key(), event->modifiers(), event->nativeScanCode(),
                       event->nativeVirtualKey(), event->nativeModifiers(), QString(), event->isAutoRepeat(),
                       event->count(), event->device());

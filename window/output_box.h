@@ -1,6 +1,6 @@
 // The output box: a plain text box whose copy, cut and drag carry its text
-// exactly as it was given, and in which a key held with Alt or Ctrl types
-// nothing.
+// exactly as it was given, and in which a key held with Alt, Ctrl or Super
+// types nothing.
 #pragma once
 
 #include <QPlainTextEdit>
