@@ -10,6 +10,7 @@
 #include <QTest>
 #include <QTimer>
 #include <QWindow>
+#include <cstdlib>
 
 #include "document_builders.h"
 #include "expected_snippet.h"
@@ -316,6 +317,67 @@ class MainWindowTest : public QObject {
     QTest::mouseClick(f.window.cmd_Run, Qt::LeftButton);
     QVERIFY(!box->toPlainText().isEmpty());
     QCOMPARE(look(hint), look(QString()));
+  }
+
+  // The hint reads as a hint under any palette: it is drawn in a colour
+  // that differs from the text's, under a dark palette too, where a style may
+  // give the placeholder the text's own colour; and it still shows against
+  // the background. Whether the palette comes before the window or changes
+  // after.
+  void thePlaceholderIsAHint_data() {
+    QTest::addColumn<QColor>("text");
+    QTest::addColumn<QColor>("base");
+    QTest::addColumn<QColor>("placeholder");  // as the palette gives it
+    QTest::addColumn<bool>("later");          // the window's palette changes once it is shown
+    const QColor light(0xee, 0xee, 0xec), dark(0x2d, 0x2d, 0x2d);
+    QTest::newRow("dark, the placeholder as the text") << light << dark << light << false;
+    QTest::newRow("dark, the placeholder as the text, later") << light << dark << light << true;
+    QTest::newRow("dark, the placeholder as the background") << light << dark << dark << false;
+    QTest::newRow("light, the placeholder as the text")
+        << QColor(Qt::black) << QColor(Qt::white) << QColor(Qt::black) << false;
+  }
+  void thePlaceholderIsAHint() {
+    QFETCH(QColor, text);
+    QFETCH(QColor, base);
+    QFETCH(QColor, placeholder);
+    QFETCH(bool, later);
+    const QPalette before = QApplication::palette();
+    const auto restore = qScopeGuard([&] { QApplication::setPalette(before); });
+    QPalette palette = before;
+    palette.setColor(QPalette::Text, text);
+    palette.setColor(QPalette::Base, base);
+    palette.setColor(QPalette::PlaceholderText, placeholder);
+    if (!later) QApplication::setPalette(palette);  // as a style gives it
+    Fixture f;
+    f.window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&f.window));
+    if (later) f.window.setPalette(palette);
+    f.window.cmd_Run->setFocus();  // no caret in the box
+
+    // The colour of a drawing's strokes: its pixel farthest from the background.
+    auto distance = [](const QColor& a, const QColor& b) {
+      return std::abs(a.red() - b.red()) + std::abs(a.green() - b.green()) + std::abs(a.blue() - b.blue());
+    };
+    OutputBox* box = f.window.txt_OutPut;
+    auto ink = [&] {
+      const QImage image = box->viewport()->grab().toImage();
+      QColor farthest = base;
+      for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+          if (const QColor pixel = image.pixelColor(x, y); distance(pixel, base) > distance(farthest, base))
+            farthest = pixel;
+      return farthest;
+    };
+    const QString words = QStringLiteral("「作成」を押すと投票用の記法ができます");
+    box->setPlaceholderText(words);
+    const QColor hint = ink();
+    box->setPlainText(words);
+    const QColor typed = ink();
+    QCOMPARE(typed, text);
+    const int contrast = distance(text, base);
+    QVERIFY2(distance(hint, typed) >= contrast / 4,
+             qPrintable(hint.name() + QStringLiteral(" against ") + typed.name()));
+    QVERIFY2(distance(hint, base) >= contrast / 4, qPrintable(hint.name() + QStringLiteral(" on ") + base.name()));
   }
 
   void ctrlAElsewhereLeavesTheBoxAlone() {
