@@ -6,8 +6,8 @@
 #include "page/event_page_loading.h"
 #include "snippet/choice_list.h"
 #include "snippet/vote_snippet.h"
-#include "window/command_button.h"
 #include "window/key_down.h"
+#include "window/press_on_enter.h"
 
 namespace quorvane {
 namespace {
@@ -26,7 +26,7 @@ QString Loading() { return QStringLiteral("ページを読み込んでいます�
 frm_Main::frm_Main(WebBrowser* browser, ErrorReport report)
     : txt_OutPut(new OutputBox(this)),
       web_Event(browser),
-      cmd_Run(new CommandButton(QStringLiteral("作成"), this)),
+      cmd_Run(new QPushButton(QStringLiteral("作成"), this)),
       report_(std::move(report)) {
   setObjectName(QStringLiteral("frm_Main"));
   txt_OutPut->setObjectName(QStringLiteral("txt_OutPut"));
@@ -41,6 +41,7 @@ frm_Main::frm_Main(WebBrowser* browser, ErrorReport report)
   web_Event->setAccessibleDescription(QStringLiteral("読み込みが終わると隠れます"));
   cmd_Run->setAccessibleName(QStringLiteral("作成"));
   cmd_Run->setAccessibleDescription(QStringLiteral("イベントページの表から投票用の記法を作ります"));
+  PressOnEnter(*cmd_Run);
   setFixedSize(678, 400);  // the controls stand at fixed places
 
   txt_OutPut->setGeometry(0, 2, 675, 361);
