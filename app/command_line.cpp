@@ -1,9 +1,11 @@
 #include "app/command_line.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <QUrl>
+#include <cctype>
 #include <cerrno>
 #include <cmath>
 #include <cstring>
@@ -31,42 +33,67 @@ QString FileUrl(const QByteArray& path) {
   return QString::fromLatin1("file://" + absolute.toPercentEncoding("/"));
 }
 
-QByteArray ErrorText(int error) { return QByteArray(std::strerror(error)); }
+// Whether `argument` begins with a URL's scheme and its colon.
+bool HasScheme(const QByteArray& argument) {
+  const qsizetype colon = argument.indexOf(':');
+  if (colon < 1 || !std::isalpha(static_cast<unsigned char>(argument[0]))) return false;
+  for (qsizetype i = 1; i < colon; ++i) {
+    const unsigned char c = static_cast<unsigned char>(argument[i]);
+    if (!std::isalnum(c) && c != '+' && c != '-' && c != '.') return false;
+  }
+  return true;
+}
 
 }  // namespace
 
 QString PageAddress(const QByteArray& argument, QByteArray* problem) {
-  struct stat status {};
-  if (!argument.isEmpty() && ::stat(argument.constData(), &status) == 0) {
-    if (S_ISDIR(status.st_mode)) {
-      *problem = argument + " is a directory, not a page";
-      return {};
-    }
-    if (::access(argument.constData(), R_OK) != 0) {
-      *problem = "cannot read " + argument + ": " + ErrorText(errno);
-      return {};
-    }
-    return FileUrl(argument);
-  }
-  const int statError = errno;
-  if (!argument.isEmpty() && statError != ENOENT && statError != ENOTDIR) {
-    *problem = "cannot open " + argument + ": " + ErrorText(statError);
+  if (argument.isEmpty()) {
+    *problem = "--url needs a value";
     return {};
   }
+  // What names something on disk is its path, whatever it looks like; what
+  // has no scheme is a path too, there or not: PageFileProblem tells.
+  struct stat status {};
+  if (::stat(argument.constData(), &status) == 0 || !HasScheme(argument)) return FileUrl(argument);
 
   const QUrl url(QString::fromUtf8(argument), QUrl::StrictMode);
-  const QString scheme = url.isValid() ? url.scheme().toLower() : QString();
+  if (!url.isValid()) {
+    *problem = argument + " is not a valid address";
+    return {};
+  }
+  const QString scheme = url.scheme().toLower();
   if (scheme == u"http" || scheme == u"https") {
     if (!url.host().isEmpty()) return url.toString();
     *problem = "no host in " + argument;
     return {};
   }
   if (scheme == u"file" && url.isLocalFile()) return url.toString();
-  if (!scheme.isEmpty()) {
-    *problem = argument + " is not an http, https or file address";
-    return {};
+  *problem = argument + " is not an http, https or file address";
+  return {};
+}
+
+QByteArray PageFileProblem(const QString& address) {
+  const QUrl url(address);
+  if (!url.isLocalFile()) return {};
+  // The path's bytes, as FileUrl encoded them: a name that is not UTF-8 too.
+  const QByteArray path = QByteArray::fromPercentEncoding(url.path(QUrl::FullyEncoded).toLatin1());
+  const auto cannot = [&](const char* why) {
+    return "ページを読み込めませんでした (" + path + "): " + QByteArray(why);
+  };
+  struct stat status {};
+  if (::stat(path.constData(), &status) != 0) {
+    if (errno == ENOENT || errno == ENOTDIR) return cannot("ファイルがありません");
+    return cannot(std::strerror(errno));
   }
-  *problem = "no such file: " + argument;
+  // The engine would show a folder's listing, which has a table of its own,
+  // and would wait for good on a FIFO or read a device without end.
+  if (S_ISDIR(status.st_mode)) return cannot("ファイルではなくフォルダーです");
+  if (S_ISFIFO(status.st_mode)) return cannot("ファイルではなく名前付きパイプです");
+  if (S_ISCHR(status.st_mode) || S_ISBLK(status.st_mode)) return cannot("ファイルではなくデバイスです");
+  if (!S_ISREG(status.st_mode)) return cannot("普通のファイルではありません");
+  const int file = ::open(path.constData(), O_RDONLY | O_CLOEXEC);
+  if (file < 0) return cannot(errno == EACCES ? "ファイルを読む権限がありません" : std::strerror(errno));
+  ::close(file);
   return {};
 }
 
@@ -160,7 +187,8 @@ Exit status:
      be opened, or an error ended the program
   2  a usage error
   3  the page could not be loaded, or the process that renders it ended
-     before it was ready
+     before it was ready; or the file given is missing, cannot be read or
+     is no regular file
   4  the page was not ready within the timeout
   5  standard output could not be written
 

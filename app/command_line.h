@@ -27,4 +27,9 @@ QByteArray HelpText(const QString& eventPage);
 // the path's bytes. Empty, with `problem` saying why, when it names none.
 QString PageAddress(const QByteArray& argument, QByteArray* problem);
 
+// Why the file that a file URL names cannot be a page, in words for the user:
+// it is missing, cannot be read, or is no regular file (a directory, a FIFO,
+// a device). Empty when it can, and for every address that is not a file's.
+QByteArray PageFileProblem(const QString& address);
+
 }  // namespace quorvane

@@ -9,22 +9,21 @@
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
 
 #include "app/command_line.h"
 #include "app/print_snippet.h"
-#include "browser/engine_process.h"
 #include "app/event_page.h"
+#include "app/platform_start.h"
+#include "app/window_application.h"
+#include "browser/engine_process.h"
 #include "browser/web_engine_browser.h"
 #include "window/frm_main.h"
-#include "app/window_application.h"
 
 namespace {
 
 using namespace quorvane;
 
-constexpr int kNoDisplay = 1;
 constexpr int kUsageError = 2;
 
 // A standard stream that the caller closed stays taken, by /dev/null opened
@@ -52,33 +51,10 @@ int Usage(const QByteArray& problem) {
   return kUsageError;
 }
 
-// Qt ends the program when no platform plugin starts, as when no display can
-// be opened. While the application is made, that is told in one line instead
-// of Qt's account of the plugins that it tried.
-QtMessageHandler qtMessages = nullptr;
-
-QByteArray DisplayProblem() {
-  QByteArrayList settings;
-  for (const char* name : {"QT_QPA_PLATFORM", "DISPLAY", "WAYLAND_DISPLAY"})
-    if (const QByteArray value = qgetenv(name); !value.isEmpty()) settings << name + QByteArray("=") + value;
-  if (settings.isEmpty()) return "ディスプレイが見つかりません (DISPLAY も WAYLAND_DISPLAY もありません)";
-  return "ディスプレイを開けません (" + settings.join(", ") + ")";
-}
-
-void StartingMessages(QtMsgType type, const QMessageLogContext& context, const QString& message) {
-  if (type == QtFatalMsg && message.contains(u"Qt platform plugin")) {
-    std::fprintf(stderr, "quorvane: %s。ウィンドウを出さない --print ならディスプレイは要りません。\n",
-                 DisplayProblem().constData());
-    std::_Exit(kNoDisplay);
-  }
-  if (context.category && std::strncmp(context.category, "qt.qpa.", 7) == 0 && type != QtFatalMsg) return;
-  if (qtMessages) qtMessages(type, context, message);
-}
-
 int RunWindow(int& argc, char** argv, const QString& address) {
-  qtMessages = qInstallMessageHandler(StartingMessages);
+  StartPlatformQuietly();
   QApplication app(argc, argv);
-  qInstallMessageHandler(qtMessages);
+  PlatformStarted();
 
   QLocale::setDefault(QLocale(QLocale::Japanese, QLocale::Japan));
   QTranslator qtTranslations;
@@ -97,6 +73,7 @@ int RunWindow(int& argc, char** argv, const QString& address) {
 
 int main(int argc, char** argv) {
   KeepStandardStreamsTaken();
+  std::signal(SIGPIPE, SIG_IGN);  // a reader that is gone is a failed write, told as such
   QCoreApplication::setApplicationName(QStringLiteral("Quorvane"));
   QCoreApplication::setApplicationVersion(QStringLiteral(QUORVANE_VERSION));
 
@@ -106,6 +83,11 @@ int main(int argc, char** argv) {
   if (line.action == CommandLine::Action::Version)
     return WriteOut("Quorvane " QUORVANE_VERSION "\n") ? 0 : kWriteFailed;
 
+  if (const QByteArray problem = PageFileProblem(line.address); !problem.isEmpty()) {
+    std::fprintf(stderr, "quorvane: %s\n", problem.constData());
+    return kLoadFailed;
+  }
+
   // Qt and the engine get the program's name alone: the tool's options and
   // their values are never taken for theirs.
   char programName[] = "quorvane";
@@ -113,9 +95,7 @@ int main(int argc, char** argv) {
   char* qtArgv[] = {argc > 0 && argv[0] ? argv[0] : programName, nullptr};
   // The engine's own output is the user's to ask for, by a log of Chromium's.
   const bool engineOutput = PrepareEngineProcess();
-  if (line.action == CommandLine::Action::Print) {
-    std::signal(SIGPIPE, SIG_IGN);  // a reader that is gone is a failed write, told as such
+  if (line.action == CommandLine::Action::Print)
     return PrintSnippet(qtArgc, qtArgv, line.address, line.timeoutSeconds, engineOutput);
-  }
   return RunWindow(qtArgc, qtArgv, line.address);
 }

@@ -109,7 +109,10 @@ int PrintPage(WebBrowser& browser, const QString& address, double timeoutSeconds
 }
 
 int PrintSnippet(int& argc, char** argv, const QString& address, double timeoutSeconds, bool engineOutput) {
-  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+  // No window, so no display: whatever platform a desktop profile left in the
+  // environment (xcb or wayland under cron or ssh), the page is drawn off
+  // screen.
+  qputenv("QT_QPA_PLATFORM", "offscreen");
   if (!engineOutput) KeepStandardErrorForTheTool();
   qInstallMessageHandler(OnlyErrors);
   QApplication app(argc, argv);

@@ -4,12 +4,13 @@
 #
 #   install-deps.sh          to build and run the tool: the Build-Depends of
 #                            debian/control (through apt-get build-dep) and
-#                            the package's Recommends (the CJK fonts and Qt's
-#                            Japanese translations)
+#                            the package's Recommends (the CJK fonts, Qt's
+#                            Japanese translations and its Wayland plug-in)
 #   install-deps.sh --tests  also what the tests need: GoogleTest, Google
 #                            Benchmark (its smoke test) and the package test's
-#                            checkers, and Xvfb for a window drawn on a real
-#                            X server
+#                            checkers, Xvfb for a window drawn on a real X
+#                            server, and weston with Qt's Wayland plug-in for
+#                            one drawn on a Wayland compositor
 #   install-deps.sh --bench  also what the benchmarks need: Google Benchmark
 #                            and valgrind
 #
@@ -39,7 +40,8 @@ binary_field() {
 
 # Relations in the syntax of debian/control, beside its Build-Depends.
 relations=$(binary_field Recommends)
-[ "$wanted_tests" -eq 0 ] || relations+=", libgtest-dev, libbenchmark-dev, lintian, appstream, desktop-file-utils, xvfb"
+[ "$wanted_tests" -eq 0 ] ||
+  relations+=", libgtest-dev, libbenchmark-dev, lintian, appstream, desktop-file-utils, xvfb, weston, qt6-wayland"
 [ "$wanted_bench" -eq 0 ] || relations+=", libbenchmark-dev, valgrind"
 
 # dpkg-checkbuilddeps (dpkg-dev, which the build needs anyway) tells whether

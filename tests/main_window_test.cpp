@@ -1,5 +1,6 @@
 // The window with a fake browser control: layout, start state, the Run
 // command, select-all and the copy.
+#include <QAccessible>
 #include <QApplication>
 #include <QClipboard>
 #include <QInputMethodEvent>
@@ -7,10 +8,11 @@
 #include <QMessageBox>
 #include <QMimeData>
 #include <QSignalSpy>
-#include <QTimer>
 #include <QTest>
 #include <QTextDocument>
+#include <QTimer>
 #include <QWindow>
+#include <cstdlib>
 
 #include "document_builders.h"
 #include "expected_snippet.h"
@@ -213,6 +215,10 @@ class MainWindowTest : public QObject {
                                                << false << false << typed;
     QTest::newRow("Ctrl+Shift+A with a letter") << int(Qt::Key_A) << (Qt::ControlModifier | Qt::ShiftModifier) << "A"
                                                 << false << false << typed;
+    QTest::newRow("Super+A with a letter")
+        << int(Qt::Key_A) << Qt::KeyboardModifiers(Qt::MetaModifier) << "a" << false << false << typed;
+    QTest::newRow("Super+Shift+A with a letter")
+        << int(Qt::Key_A) << (Qt::MetaModifier | Qt::ShiftModifier) << "A" << false << false << typed;
     QTest::newRow("A types") << int(Qt::Key_A) << none << "a" << false << false << typed + "a";
     QTest::newRow("Shift+A types") << int(Qt::Key_A) << Qt::KeyboardModifiers(Qt::ShiftModifier) << "A" << false
                                    << false << typed + "A";
@@ -326,6 +332,67 @@ class MainWindowTest : public QObject {
     QTest::mouseClick(f.window.cmd_Run, Qt::LeftButton);
     QVERIFY(!box->toPlainText().isEmpty());
     QCOMPARE(look(hint), look(QString()));
+  }
+
+  // The hint reads as a hint under any palette: it is drawn in a colour
+  // that differs from the text's, under a dark palette too, where a style may
+  // give the placeholder the text's own colour; and it still shows against
+  // the background. Whether the palette comes before the window or changes
+  // after.
+  void thePlaceholderIsAHint_data() {
+    QTest::addColumn<QColor>("text");
+    QTest::addColumn<QColor>("base");
+    QTest::addColumn<QColor>("placeholder");  // as the palette gives it
+    QTest::addColumn<bool>("later");          // the window's palette changes once it is shown
+    const QColor light(0xee, 0xee, 0xec), dark(0x2d, 0x2d, 0x2d);
+    QTest::newRow("dark, the placeholder as the text") << light << dark << light << false;
+    QTest::newRow("dark, the placeholder as the text, later") << light << dark << light << true;
+    QTest::newRow("dark, the placeholder as the background") << light << dark << dark << false;
+    QTest::newRow("light, the placeholder as the text")
+        << QColor(Qt::black) << QColor(Qt::white) << QColor(Qt::black) << false;
+  }
+  void thePlaceholderIsAHint() {
+    QFETCH(QColor, text);
+    QFETCH(QColor, base);
+    QFETCH(QColor, placeholder);
+    QFETCH(bool, later);
+    const QPalette before = QApplication::palette();
+    const auto restore = qScopeGuard([&] { QApplication::setPalette(before); });
+    QPalette palette = before;
+    palette.setColor(QPalette::Text, text);
+    palette.setColor(QPalette::Base, base);
+    palette.setColor(QPalette::PlaceholderText, placeholder);
+    if (!later) QApplication::setPalette(palette);  // as a style gives it
+    Fixture f;
+    f.window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&f.window));
+    if (later) f.window.setPalette(palette);
+    f.window.cmd_Run->setFocus();  // no caret in the box
+
+    // The colour of a drawing's strokes: its pixel farthest from the background.
+    auto distance = [](const QColor& a, const QColor& b) {
+      return std::abs(a.red() - b.red()) + std::abs(a.green() - b.green()) + std::abs(a.blue() - b.blue());
+    };
+    OutputBox* box = f.window.txt_OutPut;
+    auto ink = [&] {
+      const QImage image = box->viewport()->grab().toImage();
+      QColor farthest = base;
+      for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+          if (const QColor pixel = image.pixelColor(x, y); distance(pixel, base) > distance(farthest, base))
+            farthest = pixel;
+      return farthest;
+    };
+    const QString words = QStringLiteral("「作成」を押すと投票用の記法ができます");
+    box->setPlaceholderText(words);
+    const QColor hint = ink();
+    box->setPlainText(words);
+    const QColor typed = ink();
+    QCOMPARE(typed, text);
+    const int contrast = distance(text, base);
+    QVERIFY2(distance(hint, typed) >= contrast / 4,
+             qPrintable(hint.name() + QStringLiteral(" against ") + typed.name()));
+    QVERIFY2(distance(hint, base) >= contrast / 4, qPrintable(hint.name() + QStringLiteral(" on ") + base.name()));
   }
 
   void ctrlAElsewhereLeavesTheBoxAlone() {
@@ -546,8 +613,75 @@ class MainWindowTest : public QObject {
     QTest::keyClicks(f.window.txt_OutPut, QStringLiteral("ab"));
     QTest::keyClick(f.window.txt_OutPut, Qt::Key_Return);
     QTest::keyClick(f.window.txt_OutPut, Qt::Key_Enter);
+    QTest::keyClick(f.window.txt_OutPut, Qt::Key_Escape);
     QCOMPARE(f.window.txt_OutPut->toPlainText(), QStringLiteral("ab\n\n"));
     QCOMPARE(clicks.count(), 0);
+    QVERIFY(!f.window.cmd_Run->isDefault());
+  }
+
+  // Enter on the focused "作成" presses it as Space does, once however long
+  // the key is held; Esc does not. The button never becomes the window's
+  // default one.
+  void keysOnTheFocusedButton_data() {
+    QTest::addColumn<int>("key");
+    QTest::addColumn<Qt::KeyboardModifiers>("modifiers");
+    QTest::addColumn<int>("repeats");  // auto-repeated presses while the key is held
+    QTest::addColumn<int>("presses");
+    const Qt::KeyboardModifiers none;
+    QTest::newRow("Enter") << int(Qt::Key_Return) << none << 0 << 1;
+    QTest::newRow("Enter held") << int(Qt::Key_Return) << none << 3 << 1;
+    QTest::newRow("keypad Enter") << int(Qt::Key_Enter) << Qt::KeyboardModifiers(Qt::KeypadModifier) << 0 << 1;
+    QTest::newRow("Space") << int(Qt::Key_Space) << none << 0 << 1;
+    QTest::newRow("Space held") << int(Qt::Key_Space) << none << 3 << 1;
+    QTest::newRow("Esc") << int(Qt::Key_Escape) << none << 0 << 0;
+  }
+  void keysOnTheFocusedButton() {
+    QFETCH(int, key);
+    QFETCH(Qt::KeyboardModifiers, modifiers);
+    QFETCH(int, repeats);
+    QFETCH(int, presses);
+    Fixture f;
+    f.Ready();
+    f.window.cmd_Run->setFocus();
+    QCOMPARE(QApplication::focusWidget(), f.window.cmd_Run);
+    QVERIFY(!f.window.cmd_Run->isDefault());
+    QSignalSpy clicks(f.window.cmd_Run, &QPushButton::clicked);
+
+    for (int i = 0; i <= repeats; ++i) {
+      QKeyEvent press(QEvent::KeyPress, key, modifiers, QString(), i > 0);
+      QApplication::sendEvent(f.window.cmd_Run, &press);
+    }
+    QKeyEvent release(QEvent::KeyRelease, key, modifiers);
+    QApplication::sendEvent(f.window.cmd_Run, &release);
+
+    QCOMPARE(clicks.count(), presses);
+    QCOMPARE(Lines(*f.window.txt_OutPut).size(), presses ? 16 : 1);  // the snippet, or the box left empty
+    QVERIFY(!f.window.cmd_Run->isDefault());
+    QVERIFY(f.errors.empty());
+  }
+
+  // A screen reader tells the controls apart: each has a name and a
+  // description in Japanese, the box's saying what it holds.
+  void eachControlHasItsName_data() {
+    QTest::addColumn<QString>("control");
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("described");  // a part of its description
+    QTest::newRow("txt_OutPut") << "txt_OutPut" << QStringLiteral("投票の記法") << QStringLiteral("投票用のウィキ記法");
+    QTest::newRow("web_Event") << "web_Event" << QStringLiteral("イベントページ") << QStringLiteral("隠れます");
+    QTest::newRow("cmd_Run") << "cmd_Run" << QStringLiteral("作成") << QStringLiteral("投票用の記法を作ります");
+  }
+  void eachControlHasItsName() {
+    QFETCH(QString, control);
+    QFETCH(QString, name);
+    QFETCH(QString, described);
+    Fixture f;
+    QWidget* widget = f.window.findChild<QWidget*>(control, Qt::FindDirectChildrenOnly);
+    QVERIFY(widget);
+    QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(widget);
+    QVERIFY(accessible);
+    QCOMPARE(accessible->text(QAccessible::Name), name);
+    QVERIFY2(accessible->text(QAccessible::Description).contains(described),
+             qPrintable(accessible->text(QAccessible::Description)));
   }
 };
 

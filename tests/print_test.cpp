@@ -1,11 +1,17 @@
 // quorvane --print and the rest of the command line, run as a program against
 // pages that the test serves itself on 127.0.0.1.
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <QFile>
 #include <QSslKey>
 #include <QSslServer>
+#include <QStandardPaths>
 #include <QTcpSocket>
 #include <QTemporaryDir>
 #include <QTest>
+#include <csignal>
 #include <cstdio>
 
 #include "expected_snippet.h"
@@ -48,12 +54,21 @@ class PrintTest : public QObject {
   static int Lines(const QByteArray& text) { return text.trimmed().isEmpty() ? 0 : int(text.trimmed().count('\n')) + 1; }
 
   HttpTestServer server_;
+  QTemporaryDir scratch_;  // a FIFO and a file that cannot be read
 
  private slots:
   void initTestCase() {
     server_.ServePage(QStringLiteral("event.html"));
     server_.ServePage(QStringLiteral("event_sjis.html"), "text/html");
     server_.Serve("/endless.html", HttpTestServer::Endless());
+    QVERIFY(::mkfifo(QFile::encodeName(scratch_.filePath(QStringLiteral("pipe.html"))).constData(), 0644) == 0);
+    QFile unreadable(scratch_.filePath(QStringLiteral("unreadable.html")));
+    QVERIFY(unreadable.open(QIODevice::WriteOnly));
+    unreadable.write(HttpTestServer::Page(QStringLiteral("event.html")));
+    QVERIFY(unreadable.setPermissions({}));
+    // Its folder as that of a page that anyone may read, for the run as nobody.
+    QVERIFY(QFile::setPermissions(scratch_.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                                                       QFileDevice::ExeOwner | QFileDevice::ExeOther));
   }
 
   void printsTheSnippetExactly_data() {
@@ -98,12 +113,13 @@ class PrintTest : public QObject {
                              << "ftp://127.0.0.1/ is not an http, https or file address";
     QTest::newRow("javascript URL") << QStringList{"--print", "--url", "javascript:alert(1)"}
                                     << "javascript:alert(1) is not an http, https or file address";
-    QTest::newRow("no such file") << QStringList{"--print", "--url", "/no/such/page.html"}
-                                  << "no such file: /no/such/page.html";
-    QTest::newRow("a directory") << QStringList{"--print", "--url", QUORVANE_TEST_PAGES}
-                                 << QUORVANE_TEST_PAGES " is a directory, not a page";
+    QTest::newRow("a port out of range") << QStringList{"--print", "--url", "http://127.0.0.1:99999/"}
+                                         << "http://127.0.0.1:99999/ is not a valid address";
+    QTest::newRow("a space in the host") << QStringList{"--url", "http://127.0.0 .1/"}
+                                         << "http://127.0.0 .1/ is not a valid address";
     QTest::newRow("http without host") << QStringList{"--print", "--url", "http://"} << "no host in http://";
     QTest::newRow("url without its value") << QStringList{"--print", "--url"} << "--url needs a value";
+    QTest::newRow("url with an empty value") << QStringList{"--print", "--url="} << "--url needs a value";
     QTest::newRow("timeout of 0") << QStringList{"--print", "--timeout", "0"} << "--timeout takes";
     QTest::newRow("timeout of a year") << QStringList{"--print", "--timeout", "31536000"} << "--timeout takes";
     QTest::newRow("timeout of nan") << QStringList{"--print", "--timeout", "nan"} << "--timeout takes";
@@ -122,6 +138,48 @@ class PrintTest : public QObject {
     QVERIFY(outcome.err.contains("--print"));
     const QByteArray last = outcome.err.trimmed().split('\n').last();
     QVERIFY2(last.startsWith("quorvane: " + complaint.toUtf8()), last);
+  }
+
+  // A path or a file URL that names no file that can be a page is refused
+  // before anything loads, in either mode: one line and exit 3, as for any
+  // page that cannot be loaded. A FIFO would keep the engine waiting for
+  // good, so the run ending at all is the point.
+  void aFileThatIsNoPageIsOneLine_data() {
+    QTest::addColumn<QString>("url");
+    QTest::addColumn<bool>("print");
+    QTest::addColumn<QString>("reason");
+    const QString fifo = scratch_.filePath(QStringLiteral("pipe.html"));
+    const QString missing = QStringLiteral("ファイルがありません");
+    const QString folder = QStringLiteral("ファイルではなくフォルダーです");
+    const QString pipe = QStringLiteral("ファイルではなく名前付きパイプです");
+    for (const bool print : {true, false}) {
+      const char* mode = print ? "--print" : "the window";
+      QTest::addRow("%s: no such file", mode) << "/no/such/page.html" << print << missing;
+      QTest::addRow("%s: no such relative path", mode) << "no/such/page.html" << print << missing;
+      QTest::addRow("%s: a file URL of no file", mode) << "file:///no/such/page.html" << print << missing;
+      QTest::addRow("%s: a directory", mode) << QUORVANE_TEST_PAGES << print << folder;
+      QTest::addRow("%s: a directory's file URL", mode) << "file://" QUORVANE_TEST_PAGES "/" << print << folder;
+      QTest::addRow("%s: a FIFO", mode) << fifo << print << pipe;
+      QTest::addRow("%s: a FIFO's file URL", mode) << QUrl::fromLocalFile(fifo).toString() << print << pipe;
+      QTest::addRow("%s: a device", mode) << "/dev/zero" << print << QStringLiteral("ファイルではなくデバイスです");
+    }
+    QTest::newRow("--print: an unreadable file") << scratch_.filePath(QStringLiteral("unreadable.html")) << true
+                                                 << QStringLiteral("ファイルを読む権限がありません");
+  }
+  void aFileThatIsNoPageIsOneLine() {
+    QFETCH(QString, url);
+    QFETCH(bool, print);
+    QFETCH(QString, reason);
+    QString command = QStringLiteral(R"("$0" %1 --url '%2')").arg(print ? "--print" : "", url);
+    // Root reads every file: the unreadable one is tried as nobody.
+    if (url.endsWith(u"unreadable.html") && ::geteuid() == 0)
+      command.prepend("setpriv --reuid=65534 --regid=65534 --clear-groups ");
+    const ToolOutcome outcome = RunScript("exec " + command);
+    QCOMPARE(outcome.status, 3);
+    QVERIFY(outcome.out.isEmpty());
+    QCOMPARE(Lines(outcome.err), 1);
+    QVERIFY2(outcome.err.startsWith("quorvane: ページを読み込めませんでした (/"), outcome.err);
+    QVERIFY2(outcome.err.trimmed().endsWith("): " + reason.toUtf8()), outcome.err);
   }
 
   // --help, in English alone but for the button's label: the options, the
@@ -181,6 +239,60 @@ class PrintTest : public QObject {
     QVERIFY2(outcome.err.contains("標準出力"), outcome.err);
   }
 
+  // --print shows no window: the platform that the environment asks for, as a
+  // desktop profile may under cron or ssh, changes nothing without a display.
+  void printNeedsNoDisplay_data() {
+    QTest::addColumn<QString>("platform");
+    QTest::newRow("xcb") << "xcb";
+    QTest::newRow("wayland") << "wayland";
+    QTest::newRow("a plug-in that does not exist") << "nosuch";
+  }
+  void printNeedsNoDisplay() {
+    QFETCH(QString, platform);
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY"}) environment.remove(name);
+    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), platform);
+    const ToolOutcome outcome =
+        RunTool({"--print", "--url", QStringLiteral(QUORVANE_TEST_PAGES "/event.html")}, kToolTimeoutMs, environment);
+    QCOMPARE(outcome.err, kEventNotices);  // the notices alone: no word of the platform
+    QCOMPARE(outcome.status, 0);
+    QCOMPARE(outcome.out, ExpectedSnippet(kEventChoices).toUtf8());
+  }
+
+  // A pipe whose reader is gone is a failed write for --help and --version
+  // too, never the end of the tool by SIGPIPE: one line and exit 5. A usage
+  // error that cannot be told keeps its status.
+  void aReaderThatIsGone_data() {
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<int>("stream");  // the one that is the pipe
+    QTest::addColumn<int>("status");
+    QTest::newRow("--help") << QStringList{"--help"} << STDOUT_FILENO << 5;
+    QTest::newRow("--version") << QStringList{"--version"} << STDOUT_FILENO << 5;
+    QTest::newRow("a usage error") << QStringList{"--bogus"} << STDERR_FILENO << 2;
+  }
+  void aReaderThatIsGone() {
+    QFETCH(QStringList, arguments);
+    QFETCH(int, stream);
+    QFETCH(int, status);
+    int pipe[2];
+    QVERIFY(::pipe2(pipe, O_CLOEXEC) == 0);
+    ::close(pipe[0]);  // gone before anything is written
+    QProcess tool;
+    // SIGPIPE as a shell leaves it, whatever this test's process does with it.
+    tool.setChildProcessModifier([&] {
+      ::signal(SIGPIPE, SIG_DFL);
+      ::dup2(pipe[1], stream);
+    });
+    tool.start(QStringLiteral(QUORVANE_BINARY), arguments);
+    const ToolOutcome outcome = Outcome(tool, kToolTimeoutMs);
+    ::close(pipe[1]);
+    QCOMPARE(outcome.status, status);
+    if (stream == STDOUT_FILENO) {
+      QCOMPARE(Lines(outcome.err), 1);
+      QVERIFY2(outcome.err.startsWith("quorvane: cannot write to standard output: "), outcome.err);
+    }
+  }
+
   // The window with no display to open says so in one line, and exits 1.
   void noDisplay_data() {
     QTest::addColumn<QString>("display");
@@ -190,6 +302,8 @@ class PrintTest : public QObject {
     const QString unused = UnusedDisplay();
     QTest::newRow("one that does not open") << unused << QString() << "DISPLAY=" + unused;
     QTest::newRow("a platform that does not start") << QString() << "wayland" << "QT_QPA_PLATFORM=wayland";
+    QTest::newRow("a plug-in that is not there") << QString() << "nosuch"
+                                                 << "Qt のプラットフォームプラグイン nosuch が入っていません";
   }
   void noDisplay() {
     QFETCH(QString, display);
@@ -205,6 +319,85 @@ class PrintTest : public QObject {
     QVERIFY(outcome.out.isEmpty());
     QCOMPARE(Lines(outcome.err), 1);
     QVERIFY2(outcome.err.contains(named.toUtf8()) && outcome.err.contains("--print"), outcome.err);
+  }
+
+  // Qt's notes on the platform stay off standard error in the window too,
+  // unless QT_LOGGING_RULES asks for them: run as root or in a container,
+  // Qt would note the missing XDG_RUNTIME_DIR.
+  void theWindowKeepsQtsNotesOff_data() {
+    QTest::addColumn<QString>("rules");  // QT_LOGGING_RULES
+    QTest::addColumn<bool>("notes");
+    QTest::newRow("not asked for") << QString() << false;
+    QTest::newRow("asked for") << "default.warning=true" << true;
+  }
+  void theWindowKeepsQtsNotesOff() {
+    QFETCH(QString, rules);
+    QFETCH(bool, notes);
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.remove(QStringLiteral("XDG_RUNTIME_DIR"));
+    environment.remove(QStringLiteral("QT_LOGGING_RULES"));
+    if (!rules.isEmpty()) environment.insert(QStringLiteral("QT_LOGGING_RULES"), rules);
+    QProcess tool;
+    tool.setProcessEnvironment(environment);
+    tool.start(QStringLiteral(QUORVANE_BINARY), {"--url", server_.Url("/event.html")});  // the window, off screen
+    QVERIFY(tool.waitForStarted());
+    QTRY_VERIFY_WITH_TIMEOUT(!Renderers(tool.processId()).isEmpty() || tool.state() == QProcess::NotRunning,
+                             kToolTimeoutMs);
+    QTest::qWait(2000);  // the page loaded and drawn: nothing more comes of it
+    QCOMPARE(tool.state(), QProcess::Running);
+    tool.terminate();
+    QVERIFY(tool.waitForFinished());
+    const QByteArray err = tool.readAllStandardError();
+    if (notes)
+      QVERIFY2(err.contains("XDG_RUNTIME_DIR not set"), err);
+    else
+      QVERIFY2(err.isEmpty(), err);
+  }
+
+  // With Qt's Wayland plug-in the window runs natively under a Wayland
+  // compositor: under a headless weston, where one is installed, it asks
+  // for its title, its desktop entry's name and its fixed size.
+  void theWindowRunsOnWayland() {
+    const QString weston = QStandardPaths::findExecutable(QStringLiteral("weston"));
+    if (weston.isEmpty()) QSKIP("weston is not installed");
+    QTemporaryDir runtime;  // private to the user, as XDG_RUNTIME_DIR must be
+    const QString socket = QStringLiteral("quorvane-test");
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    for (const char* name : {"DISPLAY", "QT_LOGGING_RULES"}) environment.remove(QString::fromLatin1(name));
+    environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime.path());
+    environment.insert(QStringLiteral("WAYLAND_DISPLAY"), socket);
+    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("wayland"));
+
+    // The compositor logs every request of its clients.
+    QProcess compositor;
+    compositor.setProcessEnvironment(environment);
+    compositor.setProcessChannelMode(QProcess::MergedChannels);
+    compositor.start(weston, {"--backend=headless-backend.so", "--socket=" + socket, "--no-config", "--idle-time=0",
+                              "--logger-scopes=log,proto"});
+    QVERIFY(compositor.waitForStarted());
+    QByteArray log;
+    auto logged = [&](const QByteArray& request) {
+      log += compositor.readAll();
+      return log.contains(request);
+    };
+    QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(runtime.filePath(socket)) || compositor.state() == QProcess::NotRunning,
+                             30000);
+    QVERIFY2(compositor.state() == QProcess::Running, compositor.readAll());
+
+    QProcess tool;
+    tool.setProcessEnvironment(environment);
+    tool.start(QStringLiteral(QUORVANE_BINARY), {"--url", server_.Url("/event.html")});
+    QVERIFY(tool.waitForStarted());
+    const QList<QByteArray> requests{"xdg_toplevel@", ".set_title(\"祭り\")", ".set_app_id(\"quorvane\")",
+                                     ".set_min_size(678, 400)", ".set_max_size(678, 400)"};
+    for (const QByteArray& request : requests)
+      QTRY_VERIFY2_WITH_TIMEOUT(logged(request) || tool.state() == QProcess::NotRunning, request, kToolTimeoutMs);
+    QCOMPARE(tool.state(), QProcess::Running);
+    tool.terminate();
+    QVERIFY(tool.waitForFinished());
+    QVERIFY2(tool.readAllStandardError().isEmpty(), "Qt's notes on Wayland stay off standard error");
+    compositor.terminate();
+    QVERIFY(compositor.waitForFinished());
   }
 
   // The engine's own output stays out, unless the user asks for its log: a

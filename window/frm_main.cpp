@@ -8,6 +8,7 @@
 #include "snippet/vote_snippet.h"
 #include "window/key_down.h"
 #include "window/messages.h"
+#include "window/press_on_enter.h"
 
 namespace quorvane {
 namespace {
@@ -35,6 +36,15 @@ frm_Main::frm_Main(WebBrowser* browser, ErrorReport report)
   cmd_Run->setObjectName(QStringLiteral("cmd_Run"));
   lbl_Notice->setObjectName(QStringLiteral("lbl_Notice"));
   setWindowTitle(QStringLiteral("祭り"));
+  // What a screen reader says of each control.
+  txt_OutPut->setAccessibleName(QStringLiteral("投票の記法"));
+  txt_OutPut->setAccessibleDescription(QStringLiteral(
+      "「作成」を押すと、イベントページの表から作った投票用のウィキ記法が入ります。Ctrl+A で全体を選んでコピーします"));
+  web_Event->setAccessibleName(QStringLiteral("イベントページ"));
+  web_Event->setAccessibleDescription(QStringLiteral("読み込みが終わると隠れます"));
+  cmd_Run->setAccessibleName(QStringLiteral("作成"));
+  cmd_Run->setAccessibleDescription(QStringLiteral("イベントページの表から投票用の記法を作ります"));
+  PressOnEnter(*cmd_Run);
   setFixedSize(678, 400);  // the controls stand at fixed places
 
   txt_OutPut->setGeometry(0, 2, 675, 361);

@@ -21,6 +21,11 @@ QString DocumentCharacters(const QTextDocument& document, int from, int to) {
 
 int DocumentLength(const QTextDocument& document) { return document.characterCount() - 1; }
 
+QColor Halfway(const QColor& one, const QColor& other) {
+  return QColor::fromRgbF((one.redF() + other.redF()) / 2, (one.greenF() + other.greenF()) / 2,
+                          (one.blueF() + other.blueF()) / 2);
+}
+
 // One character for each position that `text` takes in the document, which
 // turns each of these into one line break as QTextCursor::insertText does.
 QString Origins(const QString& text) {
@@ -41,6 +46,7 @@ QString Origins(const QString& text) {
 
 OutputBox::OutputBox(QWidget* parent) : QPlainTextEdit(parent) {
   connect(document(), &QTextDocument::contentsChange, this, &OutputBox::OnContentsChange);
+  TintPlaceholder();
 }
 
 void OutputBox::setPlainText(const QString& text) {
@@ -110,10 +116,28 @@ QMimeData* OutputBox::createMimeDataFromSelection() const {
   return data;
 }
 
+void OutputBox::changeEvent(QEvent* event) {
+  QPlainTextEdit::changeEvent(event);
+  if (event->type() == QEvent::PaletteChange) TintPlaceholder();
+}
+
+void OutputBox::TintPlaceholder() {
+  // The placeholder's colour alone is the box's own: every other one still
+  // follows the window's and the application's palettes.
+  QPalette tinted = palette();
+  tinted.setResolveMask(0);
+  for (const QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled})
+    tinted.setColor(group, QPalette::PlaceholderText,
+                    Halfway(tinted.color(group, QPalette::Text), tinted.color(group, QPalette::Base)));
+  // Setting it changes the palette again, which then needs no change.
+  if (tinted != palette()) setPalette(tinted);
+}
+
 void OutputBox::keyPressEvent(QKeyEvent* event) {
-  // With Alt or Ctrl held a key is a command (copy, select all, a menu's
-  // letter), never text, though X11 gives Alt+A the text "a".
-  if (event->modifiers() & (Qt::AltModifier | Qt::ControlModifier) && !event->text().isEmpty()) {
+  // With Alt, Ctrl or Super held a key is a command (copy, select all, a
+  // menu's letter, the desktop's), never text, though X11 gives Alt+A and
+  // Super+A the text "a".
+  if (event->modifiers() & (Qt::AltModifier | Qt::ControlModifier | Qt::MetaModifier) && !event->text().isEmpty()) {
     QKeyEvent command(event->type(), event->key(), event->modifiers(), event->nativeScanCode(),
                       event->nativeVirtualKey(), event->nativeModifiers(), QString(), event->isAutoRepeat(),
                       event->count(), event->device());

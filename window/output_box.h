@@ -1,6 +1,6 @@
 // The output box: a plain text box whose copy, cut and drag carry its text
-// exactly as it was given, and in which a key held with Alt or Ctrl types
-// nothing.
+// exactly as it was given, and in which a key held with Alt, Ctrl or Super
+// types nothing.
 #pragma once
 
 #include <QPlainTextEdit>
@@ -30,8 +30,13 @@ class OutputBox final : public QPlainTextEdit {
 
  protected:
   void keyPressEvent(QKeyEvent* event) override;
+  void changeEvent(QEvent* event) override;
 
  private:
+  // The placeholder takes the colour halfway between the text's and the
+  // background's, whatever the palette gives it: a dark style may give it
+  // the text's own colour, and the hint would read as content.
+  void TintPlaceholder();
   void OnContentsChange(int position, int removed, int added);
   void FollowDocument();
 

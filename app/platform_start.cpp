@@ -1,0 +1,109 @@
+#include "app/platform_start.h"
+
+#include <fcntl.h>
+#include <sys/mman.h>
+#include <unistd.h>
+
+#include <QtGlobal>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+namespace quorvane {
+namespace {
+
+constexpr int kNoDisplay = 1;
+
+// The Debian packages of Qt's platform plug-ins, by the plug-in's name.
+struct PluginPackage {
+  const char* plugin;
+  const char* package;
+};
+constexpr PluginPackage kPluginPackages[] = {
+    {"wayland", "qt6-wayland"}, {"wayland-egl", "qt6-wayland"}, {"xcb", "libqt6gui6"},   {"offscreen", "libqt6gui6"},
+    {"minimal", "libqt6gui6"},  {"minimalegl", "libqt6gui6"},   {"eglfs", "libqt6gui6"}, {"linuxfb", "libqt6gui6"},
+    {"vnc", "libqt6gui6"},      {"vkkhrdisplay", "libqt6gui6"}};
+
+QtMessageHandler qtHandler = nullptr;  // Qt's own, for what is let through
+bool notesAskedFor = false;
+QStringList missingPlugins;  // in the order that Qt tried them
+
+// Standard error while the platform starts: `held` takes its place, and
+// `standardError` keeps it; both -1 once the platform has started.
+int standardError = -1;
+int held = -1;
+
+// Standard error back in its place, with what was held back if asked for.
+void EndHolding() {
+  if (standardError < 0) return;
+  ::dup2(standardError, STDERR_FILENO);
+  ::close(standardError);
+  standardError = -1;
+  if (notesAskedFor) {
+    char buffer[4096];
+    ::lseek(held, 0, SEEK_SET);
+    for (ssize_t n; (n = ::read(held, buffer, sizeof buffer)) > 0;)
+      if (::write(STDERR_FILENO, buffer, static_cast<size_t>(n)) != n) break;
+  }
+  ::close(held);
+  held = -1;
+}
+
+void WindowMessages(QtMsgType type, const QMessageLogContext& context, const QString& message) {
+  static const QString notFound = QStringLiteral("Could not find the Qt platform plugin \"");
+  if (message.startsWith(notFound)) missingPlugins << message.mid(notFound.size()).section(u'"', 0, 0);
+  // Instead of Qt's account of the plug-ins that it tried, and its abort.
+  if (type == QtFatalMsg && message.contains(u"Qt platform plugin")) {
+    EndHolding();
+    std::fprintf(stderr, "quorvane: %s\n", NoPlatformProblem(missingPlugins).constData());
+    std::_Exit(kNoDisplay);
+  }
+  const bool error = type == QtCriticalMsg || type == QtFatalMsg;
+  const bool platform = context.category && std::strncmp(context.category, "qt.qpa.", 7) == 0;
+  if (notesAskedFor || type == QtFatalMsg || (error && !platform)) qtHandler(type, context, message);
+}
+
+}  // namespace
+
+void StartPlatformQuietly() {
+  notesAskedFor = !qEnvironmentVariableIsEmpty("QT_LOGGING_RULES");
+  qtHandler = qInstallMessageHandler(WindowMessages);
+  std::fflush(stderr);
+  held = ::memfd_create("quorvane-platform-start", MFD_CLOEXEC);
+  if (held < 0) return;
+  standardError = ::fcntl(STDERR_FILENO, F_DUPFD_CLOEXEC, 3);
+  if (standardError < 0 || ::dup2(held, STDERR_FILENO) < 0) {
+    if (standardError >= 0) ::close(standardError);
+    standardError = -1;
+    ::close(held);
+    held = -1;
+  }
+}
+
+void PlatformStarted() {
+  std::fflush(stderr);
+  EndHolding();
+}
+
+QByteArray NoPlatformProblem(const QStringList& missingPlugins) {
+  QByteArrayList settings;
+  for (const char* name : {"QT_QPA_PLATFORM", "DISPLAY", "WAYLAND_DISPLAY"})
+    if (const QByteArray value = qgetenv(name); !value.isEmpty()) settings << name + QByteArray("=") + value;
+  const QByteArray chosenBy = settings.isEmpty() ? QByteArray() : " (" + settings.join(", ") + ")";
+  const QByteArray withoutDisplay = "ウィンドウを出さない --print ならディスプレイは要りません。";
+  if (missingPlugins.isEmpty()) {
+    if (settings.isEmpty())
+      return "ディスプレイが見つかりません (DISPLAY も WAYLAND_DISPLAY もありません)。" + withoutDisplay;
+    return "ディスプレイを開けません" + chosenBy + "。" + withoutDisplay;
+  }
+  QByteArrayList packages;
+  for (const QString& plugin : missingPlugins)
+    for (const auto& [name, package] : kPluginPackages)
+      if (plugin == QLatin1String(name) && !packages.contains(package)) packages << package;
+  QByteArray line =
+      "Qt のプラットフォームプラグイン " + missingPlugins.join(u", ").toUtf8() + " が入っていません" + chosenBy + "。";
+  if (!packages.isEmpty()) line += packages.join(", ") + " パッケージにあります。";
+  return line + withoutDisplay;
+}
+
+}  // namespace quorvane
