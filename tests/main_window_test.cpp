@@ -683,6 +683,19 @@ class MainWindowTest : public QObject {
     QVERIFY2(accessible->text(QAccessible::Description).contains(described),
              qPrintable(accessible->text(QAccessible::Description)));
   }
+
+  void theNoticeLineIsAStatus() {
+    Fixture f;
+    f.Ready();
+    f.browser->document = std::make_shared<MemoryDocument>(std::vector<TableData>{});
+    QTest::mouseClick(f.window.cmd_Run, Qt::LeftButton);
+    QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(f.window.lbl_Notice);
+    QVERIFY(accessible);
+    QCOMPARE(accessible->role(), QAccessible::StatusBar);
+    QCOMPARE(accessible->text(QAccessible::Name), QStringLiteral("作成についてのお知らせ"));
+    QVERIFY2(accessible->text(QAccessible::Description).startsWith(QStringLiteral("選択肢がありません")),
+             qPrintable(accessible->text(QAccessible::Description)));
+  }
 };
 
 QTEST_MAIN(MainWindowTest)

@@ -1,5 +1,6 @@
 #include "window/frm_main.h"
 
+#include <QAccessibleWidget>
 #include <QKeyEvent>
 #include <algorithm>
 
@@ -12,6 +13,14 @@
 
 namespace quorvane {
 namespace {
+
+// To a screen reader the notice line is a status: it says so by its role,
+// and each notice is told as a change of its description.
+QAccessibleInterface* NoticeAccessible(const QString&, QObject* object) {
+  auto* label = qobject_cast<QLabel*>(object);
+  if (!label || label->objectName() != u"lbl_Notice") return nullptr;
+  return new QAccessibleWidget(label, QAccessible::StatusBar);
+}
 
 // The snippet's CR LF pairs become the box's own line breaks, so the box shows
 // one line per line and what is copied from it has one line break per line.
@@ -34,6 +43,8 @@ frm_Main::frm_Main(WebBrowser* browser, ErrorReport report)
   txt_OutPut->setObjectName(QStringLiteral("txt_OutPut"));
   web_Event->setObjectName(QStringLiteral("web_Event"));
   cmd_Run->setObjectName(QStringLiteral("cmd_Run"));
+  static const bool noticeIsAStatus = (QAccessible::installFactory(NoticeAccessible), true);
+  Q_UNUSED(noticeIsAStatus);
   lbl_Notice->setObjectName(QStringLiteral("lbl_Notice"));
   setWindowTitle(QStringLiteral("祭り"));
   // What a screen reader says of each control.
@@ -143,7 +154,10 @@ void frm_Main::ShowNotice(const QString& notice) {
   // in escaped, each of its lines one line of the tooltip.
   lbl_Notice->setToolTip(
       notice.isEmpty() ? QString() : QStringLiteral("<p style=\"white-space:pre\">%1</p>").arg(notice.toHtmlEscaped()));
+  if (notice == lbl_Notice->accessibleDescription()) return;
   lbl_Notice->setAccessibleDescription(notice);
+  QAccessibleEvent told(lbl_Notice, QAccessible::DescriptionChanged);
+  QAccessible::updateAccessibility(&told);
 }
 
 void frm_Main::cmd_Run_Click() {
