@@ -10,6 +10,8 @@
 #include <cmath>
 #include <cstring>
 
+#include "app/exit_status.h"
+
 namespace quorvane {
 namespace {
 
@@ -42,6 +44,26 @@ bool HasScheme(const QByteArray& argument) {
     if (!std::isalnum(c) && c != '+' && c != '-' && c != '.') return false;
   }
   return true;
+}
+
+// The exit statuses, each meaning wrapped at 76 columns under its number.
+QByteArray ExitStatusList() {
+  constexpr qsizetype kWidth = 76;
+  QByteArray list;
+  for (const ExitStatusMeaning& status : kExitStatuses) {
+    QByteArray line = "  " + QByteArray::number(Code(status.status)) + "  ";
+    const qsizetype indent = line.size();
+    for (const QByteArray& word : QByteArray(status.meaning).split(' ')) {
+      if (line.size() > indent && line.size() + 1 + word.size() > kWidth) {
+        list += line + '\n';
+        line = QByteArray(indent, ' ');
+      }
+      if (line.size() > indent) line += ' ';
+      line += word;
+    }
+    list += line + '\n';
+  }
+  return list;
 }
 
 }  // namespace
@@ -182,16 +204,7 @@ Options:
 The event page: )" + eventPage.toUtf8() + R"(
 
 Exit status:
-  0  the markup was written, or the window was closed
-  1  the page's tables could not be read; for the window: no display could
-     be opened, or an error ended the program
-  2  a usage error
-  3  the page could not be loaded, or the process that renders it ended
-     before it was ready; or the file given is missing, cannot be read or
-     is no regular file
-  4  the page was not ready within the timeout
-  5  standard output could not be written
-
+)" + ExitStatusList() + R"(
 Examples:
   quorvane
   quorvane --print > poll.txt

@@ -24,8 +24,6 @@ namespace {
 
 using namespace quorvane;
 
-constexpr int kUsageError = 2;
-
 // A standard stream that the caller closed stays taken, by /dev/null opened
 // the other way round, so that no file opened later becomes it and writing
 // to it fails as it would have.
@@ -48,7 +46,7 @@ bool WriteOut(const QByteArray& text) {
 
 int Usage(const QByteArray& problem) {
   std::fprintf(stderr, "%s\nquorvane: %s\n", HelpText(EventPageUrl()).constData(), problem.constData());
-  return kUsageError;
+  return Code(ExitStatus::UsageError);
 }
 
 int RunWindow(int& argc, char** argv, const QString& address) {
@@ -79,13 +77,13 @@ int main(int argc, char** argv) {
 
   const CommandLine line = ReadCommandLine(argc, argv, EventPageUrl());
   if (!line.problem.isEmpty()) return Usage(line.problem);
-  if (line.action == CommandLine::Action::Help) return WriteOut(HelpText(EventPageUrl())) ? 0 : kWriteFailed;
+  if (line.action == CommandLine::Action::Help) return Code(WriteOut(HelpText(EventPageUrl())) ? ExitStatus::Done : ExitStatus::WriteFailed);
   if (line.action == CommandLine::Action::Version)
-    return WriteOut("Quorvane " QUORVANE_VERSION "\n") ? 0 : kWriteFailed;
+    return Code(WriteOut("Quorvane " QUORVANE_VERSION "\n") ? ExitStatus::Done : ExitStatus::WriteFailed);
 
   if (const QByteArray problem = PageFileProblem(line.address); !problem.isEmpty()) {
     std::fprintf(stderr, "quorvane: %s\n", problem.constData());
-    return kLoadFailed;
+    return Code(ExitStatus::LoadFailed);
   }
 
   // Qt and the engine get the program's name alone: the tool's options and
@@ -96,6 +94,6 @@ int main(int argc, char** argv) {
   // The engine's own output is the user's to ask for, by a log of Chromium's.
   const bool engineOutput = PrepareEngineProcess();
   if (line.action == CommandLine::Action::Print)
-    return PrintSnippet(qtArgc, qtArgv, line.address, line.timeoutSeconds, engineOutput);
+    return Code(PrintSnippet(qtArgc, qtArgv, line.address, line.timeoutSeconds, engineOutput));
   return RunWindow(qtArgc, qtArgv, line.address);
 }

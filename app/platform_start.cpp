@@ -9,10 +9,11 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "app/exit_status.h"
+
 namespace quorvane {
 namespace {
 
-constexpr int kNoDisplay = 1;
 
 // The Debian packages of Qt's platform plug-ins, by the plug-in's name.
 struct PluginPackage {
@@ -56,7 +57,7 @@ void WindowMessages(QtMsgType type, const QMessageLogContext& context, const QSt
   if (type == QtFatalMsg && message.contains(u"Qt platform plugin")) {
     EndHolding();
     std::fprintf(stderr, "quorvane: %s\n", NoPlatformProblem(missingPlugins).constData());
-    std::_Exit(kNoDisplay);
+    std::_Exit(Code(ExitStatus::Failed));
   }
   const bool error = type == QtCriticalMsg || type == QtFatalMsg;
   const bool platform = context.category && std::strncmp(context.category, "qt.qpa.", 7) == 0;

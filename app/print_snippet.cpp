@@ -55,28 +55,28 @@ bool WriteAll(std::FILE* out, const QByteArray& bytes) {
   return std::fwrite(bytes.constData(), 1, size, out) == size && std::fflush(out) == 0;
 }
 
-int PrintPage(WebBrowser& browser, const QString& address, double timeoutSeconds, std::FILE* out, std::FILE* err) {
+ExitStatus PrintPage(WebBrowser& browser, const QString& address, double timeoutSeconds, std::FILE* out, std::FILE* err) {
   // The first outcome ends the run, with its complaint if it has one;
   // whatever comes after it is ignored, and not told.
   QEventLoop loop;
   bool done = false;
-  int status = kPrinted;
+  ExitStatus status = ExitStatus::Done;
   auto say = [&](const QString& line) {
     std::fprintf(err, "quorvane: %s\n", qUtf8Printable(line));
     std::fflush(err);
   };
-  auto finish = [&](int outcome, const QString& complaint = {}) {
+  auto finish = [&](ExitStatus outcome, const QString& complaint = {}) {
     if (done) return;
     done = true;
     if (!complaint.isEmpty()) say(complaint);
     status = outcome;
-    loop.exit(outcome);
+    loop.quit();
   };
 
   QObject::connect(&browser, &WebBrowser::ProgressChange, &loop, [&](qint32 progress, qint32 progressMax) {
     if (progress != progressMax || done) return;
     const auto scanFailed = [&](const Error& error) {
-      finish(kScanFailed,
+      finish(ExitStatus::Failed,
              QStringLiteral("エラー %1: %2").arg(error.number()).arg(QString::fromStdString(error.description())));
     };
     RunHandler(scanFailed, [&] {
@@ -84,23 +84,23 @@ int PrintPage(WebBrowser& browser, const QString& address, double timeoutSeconds
       const std::u16string snippet = BuildVoteSnippet(scan.list);
       if (!WriteAll(out, QString::fromStdU16String(snippet).toUtf8())) {
         const int error = errno;
-        finish(kWriteFailed,
+        finish(ExitStatus::WriteFailed,
                QStringLiteral("記法を標準出力に書けませんでした: %1").arg(QString::fromLocal8Bit(std::strerror(error))));
         return;
       }
       // The markup is the product, written whatever the notices say.
       for (const QString& notice : ChoiceNotices(scan.report)) say(notice);
-      finish(kPrinted);
+      finish(ExitStatus::Done);
     });
   });
   QObject::connect(&browser, &WebBrowser::LoadFailed, &loop, [&](const LoadFailure& failure) {
-    finish(kLoadFailed, CannotLoadLine(address, LoadFailureReason(failure)));
+    finish(ExitStatus::LoadFailed, CannotLoadLine(address, LoadFailureReason(failure)));
   });
   QObject::connect(&browser, &WebBrowser::RendererEnded, &loop, [&](const RendererEnd& end) {
-    finish(kLoadFailed, CannotLoadLine(address, RendererEndedText(end)));
+    finish(ExitStatus::LoadFailed, CannotLoadLine(address, RendererEndedText(end)));
   });
   QTimer::singleShot(static_cast<int>(timeoutSeconds * 1000), &loop, [&] {
-    finish(kTimedOut, QStringLiteral("%1 秒待ってもページの読み込みが終わりませんでした: %2").arg(timeoutSeconds).arg(address));
+    finish(ExitStatus::TimedOut, QStringLiteral("%1 秒待ってもページの読み込みが終わりませんでした: %2").arg(timeoutSeconds).arg(address));
   });
 
   browser.Navigate(address);
@@ -108,7 +108,7 @@ int PrintPage(WebBrowser& browser, const QString& address, double timeoutSeconds
   return status;
 }
 
-int PrintSnippet(int& argc, char** argv, const QString& address, double timeoutSeconds, bool engineOutput) {
+ExitStatus PrintSnippet(int& argc, char** argv, const QString& address, double timeoutSeconds, bool engineOutput) {
   // No window, so no display: whatever platform a desktop profile left in the
   // environment (xcb or wayland under cron or ssh), the page is drawn off
   // screen.

@@ -73,7 +73,7 @@ class PrintOutcomeTest : public QObject {
     };
     std::FILE* out = std::tmpfile();
     std::FILE* err = std::tmpfile();
-    QCOMPARE(PrintPage(browser, QString::fromLatin1(kAddress), told.isEmpty() ? 0.2 : 60, out, err), status);
+    QCOMPARE(Code(PrintPage(browser, QString::fromLatin1(kAddress), told.isEmpty() ? 0.2 : 60, out, err)), status);
     QCOMPARE(browser.addresses, QStringList{kAddress});
     const QByteArray printed = ReadBack(out), complaint = ReadBack(err);
     std::fclose(out);
@@ -127,7 +127,7 @@ class PrintOutcomeTest : public QObject {
 
     std::FILE* out = std::tmpfile();
     std::FILE* err = std::tmpfile();
-    QCOMPARE(PrintPage(browser, QString::fromLatin1(kAddress), 60, out, err), 0);
+    QCOMPARE(Code(PrintPage(browser, QString::fromLatin1(kAddress), 60, out, err)), 0);
     QCOMPARE(ReadBack(out), snippet);
     QCOMPARE(ReadBack(err), said);
     std::fclose(out);
@@ -135,7 +135,7 @@ class PrintOutcomeTest : public QObject {
 
     // Both to one file: the markup comes first, whole.
     std::FILE* both = std::tmpfile();
-    QCOMPARE(PrintPage(browser, QString::fromLatin1(kAddress), 60, both, both), 0);
+    QCOMPARE(Code(PrintPage(browser, QString::fromLatin1(kAddress), 60, both, both)), 0);
     QCOMPARE(ReadBack(both), snippet + said);
     std::fclose(both);
   }
@@ -156,7 +156,7 @@ class PrintOutcomeTest : public QObject {
     std::FILE* out = std::fopen(qPrintable(path), qPrintable(mode));
     QVERIFY(out);
     std::FILE* err = std::tmpfile();
-    QCOMPARE(PrintPage(browser, QString::fromLatin1(kAddress), 60, out, err), 5);
+    QCOMPARE(Code(PrintPage(browser, QString::fromLatin1(kAddress), 60, out, err)), 5);
     const QByteArray complaint = ReadBack(err);
     std::fclose(err);
     std::fclose(out);
@@ -170,7 +170,7 @@ class PrintOutcomeTest : public QObject {
     browser.onNavigate = [&] { browser.Fail(NetworkFailure(QStringLiteral("net::ERR_ABORTED"))); };
     std::FILE* out = std::tmpfile();
     std::FILE* err = std::tmpfile();
-    QCOMPARE(PrintPage(browser, QString::fromLatin1(kAddress), 60, out, err), 3);
+    QCOMPARE(Code(PrintPage(browser, QString::fromLatin1(kAddress), 60, out, err)), 3);
     std::fclose(out);
     std::fclose(err);
   }
