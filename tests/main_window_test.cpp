@@ -160,7 +160,7 @@ class MainWindowTest : public QObject {
     QFETCH(int, shift);
     QFETCH(bool, selects);
     Fixture f;
-    f.window.txt_OutPut->setPlainText(QStringLiteral("一行目\n\U0001F3AE二行目"));
+    f.window.txt_OutPut->SetText(QStringLiteral("一行目\n\U0001F3AE二行目"));
     QTextCursor caret = f.window.txt_OutPut->textCursor();
     caret.setPosition(2);
     f.window.txt_OutPut->setTextCursor(caret);
@@ -253,6 +253,26 @@ class MainWindowTest : public QObject {
   // into LF and every other character as the choice list has it (the
   // page's line breaks are spaces there); so does a part of it, a drag, and
   // the box after the user has typed in it.
+  // The box's own SetText keeps what made each line break; QPlainTextEdit's
+  // setPlainText, called through the base, is harmless: its copy is the
+  // document's, each line break a line feed.
+  void theBoxsTextAndTheBasesText() {
+    Fixture f;
+    OutputBox* box = f.window.txt_OutPut;
+    auto copied = [&] {
+      box->selectAll();
+      const std::unique_ptr<QMimeData> data(box->createMimeDataFromSelection());
+      return data->text();
+    };
+    box->SetText(QStringLiteral("a\r\nb\rc\u00A0d"));
+    QCOMPARE(copied(), QStringLiteral("a\r\nb\rc\u00A0d"));
+    static_cast<QPlainTextEdit*>(box)->setPlainText(QStringLiteral("a\r\nb\rc\u00A0d"));
+    QCOMPARE(box->blockCount(), 3);
+    QCOMPARE(copied(), QStringLiteral("a\nb\nc\u00A0d"));
+    QTest::keyClicks(box, QStringLiteral("x"));  // and the box follows what comes after
+    QCOMPARE(copied(), box->toPlainText());
+  }
+
   void theCopyIsTheSnippet_data() {
     QTest::addColumn<QString>("cell");    // the one cell, as the page gives it
     QTest::addColumn<QString>("copied");  // its choice in the copy
@@ -325,7 +345,7 @@ class MainWindowTest : public QObject {
     const QString hint = box->placeholderText();
     QVERIFY(!hint.isEmpty());
     auto look = [&](const QString& placeholder) {
-      box->setPlaceholderText(placeholder);
+      box->SetPlaceholder(placeholder);
       return box->viewport()->grab().toImage();
     };
     QVERIFY(look(hint) != look(QString()));
@@ -384,9 +404,9 @@ class MainWindowTest : public QObject {
       return farthest;
     };
     const QString words = QStringLiteral("「作成」を押すと投票用の記法ができます");
-    box->setPlaceholderText(words);
+    box->SetPlaceholder(words);
     const QColor hint = ink();
-    box->setPlainText(words);
+    box->SetText(words);
     const QColor typed = ink();
     QCOMPARE(typed, text);
     const int contrast = distance(text, base);
@@ -398,7 +418,7 @@ class MainWindowTest : public QObject {
   void ctrlAElsewhereLeavesTheBoxAlone() {
     Fixture f;
     f.Ready();
-    f.window.txt_OutPut->setPlainText(QStringLiteral("text"));
+    f.window.txt_OutPut->SetText(QStringLiteral("text"));
     for (QWidget* focus : {static_cast<QWidget*>(f.window.cmd_Run), static_cast<QWidget*>(f.window.web_Event)}) {
       QTest::keyClick(focus, Qt::Key_A, Qt::ControlModifier);
       QVERIFY(!f.window.txt_OutPut->textCursor().hasSelection());
@@ -408,7 +428,7 @@ class MainWindowTest : public QObject {
   void runWritesTheSnippetOfTheDocument() {
     Fixture f;
     f.Ready();
-    f.window.txt_OutPut->setPlainText(QStringLiteral("ユーザーの書き込み"));
+    f.window.txt_OutPut->SetText(QStringLiteral("ユーザーの書き込み"));
     QTest::mouseClick(f.window.cmd_Run, Qt::LeftButton);
 
     const QStringList lines = Lines(*f.window.txt_OutPut);
@@ -480,7 +500,7 @@ class MainWindowTest : public QObject {
     Fixture f;
     f.Ready();
     f.browser->holdReads = true;
-    f.window.txt_OutPut->setPlainText(QStringLiteral("前の文章"));
+    f.window.txt_OutPut->SetText(QStringLiteral("前の文章"));
     QSignalSpy done(&f.window, &frm_Main::RunDone);
     QTest::mouseClick(f.window.cmd_Run, Qt::LeftButton);
     QTest::mouseClick(f.window.cmd_Run, Qt::LeftButton);
@@ -516,7 +536,7 @@ class MainWindowTest : public QObject {
     QFETCH(QString, told);
     Fixture f;
     f.Ready();
-    f.window.txt_OutPut->setPlainText(QStringLiteral("編集中の文章"));
+    f.window.txt_OutPut->SetText(QStringLiteral("編集中の文章"));
     f.browser->holdReads = true;
     QSignalSpy done(&f.window, &frm_Main::RunDone);
     QTest::mouseClick(f.window.cmd_Run, Qt::LeftButton);
@@ -563,7 +583,7 @@ class MainWindowTest : public QObject {
   void aFailedRunLeavesTheBoxAsItWas() {
     Fixture f;
     f.Ready();
-    f.window.txt_OutPut->setPlainText(QStringLiteral("編集中の文章"));
+    f.window.txt_OutPut->SetText(QStringLiteral("編集中の文章"));
     f.browser->document = nullptr;
     QTest::mouseClick(f.window.cmd_Run, Qt::LeftButton);
     QCOMPARE(f.window.txt_OutPut->toPlainText(), QStringLiteral("編集中の文章"));

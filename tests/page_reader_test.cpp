@@ -278,7 +278,7 @@ class PageReaderTest : public QObject {
     Fixture f;
     f.Load(server_.Url("/large.html"));
     QTRY_VERIFY_WITH_TIMEOUT(f.Ready(), kLoadTimeoutMs);
-    f.window.txt_OutPut->setPlainText(QStringLiteral("前の記法"));
+    f.window.txt_OutPut->SetText(QStringLiteral("前の記法"));
     QSignalSpy done(&f.window, &frm_Main::RunDone);
     QTest::mouseClick(f.window.cmd_Run, Qt::LeftButton);
     QCOMPARE(::kill(pid_t(f.page().renderProcessPid()), SIGKILL), 0);

@@ -117,7 +117,7 @@ frm_Main::frm_Main(WebBrowser* browser, ErrorReport report)
 void frm_Main::Load(const QString& address) {
   address_ = address;
   pageState_ = PageState::Loading;
-  txt_OutPut->setPlaceholderText(Loading());
+  txt_OutPut->SetPlaceholder(Loading());
   RunHandler(report_, [&] { Form_Load(*web_Event, *cmd_Run, address); });
 }
 
@@ -125,25 +125,25 @@ void frm_Main::ShowProgress(qint32 progress, qint32 progressMax) {
   if (pageState_ == PageState::Ready) return;
   if (progress == progressMax) {
     pageState_ = PageState::Ready;
-    txt_OutPut->setPlaceholderText(QStringLiteral("「作成」を押すと投票用の記法ができます"));
+    txt_OutPut->SetPlaceholder(QStringLiteral("「作成」を押すと投票用の記法ができます"));
     return;
   }
   // A failed load is told until a load succeeds: a page that the error
   // leaves in view may go on loading things of its own.
   if (pageState_ == PageState::Failed) return;
   if (progressMax <= 0) {
-    txt_OutPut->setPlaceholderText(Loading());
+    txt_OutPut->SetPlaceholder(Loading());
     return;
   }
   const qint64 percent = std::clamp<qint64>(qint64(progress) * 100 / progressMax, 0, 100);
-  txt_OutPut->setPlaceholderText((Loading() + QStringLiteral(" %1%")).arg(percent));
+  txt_OutPut->SetPlaceholder((Loading() + QStringLiteral(" %1%")).arg(percent));
 }
 
 void frm_Main::ShowFailure(const QString& why) {
   // Once the page was ready it stays usable: the hint stays too.
   if (pageState_ == PageState::Ready) return;
   pageState_ = PageState::Failed;
-  txt_OutPut->setPlaceholderText(why);
+  txt_OutPut->SetPlaceholder(why);
 }
 
 void frm_Main::ShowNotice(const QString& notice) {
@@ -177,7 +177,7 @@ void frm_Main::AnswerPress(const std::function<void()>& answer) {
 void frm_Main::web_Event_DocumentRead(const std::shared_ptr<const Document>& document) {
   const ChoiceScan scan = ScanChoices(document.get());
   const std::u16string snippet = BuildVoteSnippet(scan.list);
-  txt_OutPut->setPlainText(ToBoxText(snippet));
+  txt_OutPut->SetText(ToBoxText(snippet));
   ShowNotice(ChoiceNotices(scan.report).join(u'\n'));
 }
 

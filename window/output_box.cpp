@@ -49,7 +49,7 @@ OutputBox::OutputBox(QWidget* parent) : QPlainTextEdit(parent) {
   TintPlaceholder();
 }
 
-void OutputBox::setPlainText(const QString& text) {
+void OutputBox::SetText(const QString& text) {
   // The box's own font, without the shaping that only looks nicer (kerning,
   // Latin ligatures); a script that needs shaping to be read still gets it.
   // A snippet of a million cells is one long line, laid out in a third less
@@ -66,7 +66,7 @@ void OutputBox::setPlainText(const QString& text) {
   if (origins_.size() != DocumentLength(*document())) FollowDocument();
 }
 
-void OutputBox::setPlaceholderText(const QString& text) {
+void OutputBox::SetPlaceholder(const QString& text) {
   if (text == placeholderText()) return;
   QPlainTextEdit::setPlaceholderText(text);
   viewport()->update();

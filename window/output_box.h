@@ -13,13 +13,15 @@ class OutputBox final : public QPlainTextEdit {
 
   // Replaces the whole text, as QPlainTextEdit::setPlainText does (the cursor
   // at the start, no undo), and keeps which characters made each of its line
-  // breaks.
-  void setPlainText(const QString& text);
+  // breaks. Its own name, so that no call through QPlainTextEdit can mean it:
+  // QPlainTextEdit::setPlainText still works, its line breaks copied as the
+  // document's own.
+  void SetText(const QString& text);
 
   // Sets the placeholder as QPlainTextEdit::setPlaceholderText does, and
   // shows the new one at once: QPlainTextEdit repaints only when the
   // placeholder comes or goes.
-  void setPlaceholderText(const QString& text);
+  void SetPlaceholder(const QString& text);
 
   // The selection as text/plain: every character as the box was given it.
   // The document keeps a no-break space, a line separator and the like as
