@@ -149,6 +149,7 @@ void RunProgram(benchmark::State& state, const std::string& key, const QString& 
     QObject::connect(&process, &QProcess::errorOccurred, &ended, &QEventLoop::quit);
     QTimer sample;
     QObject::connect(&sample, &QTimer::timeout, [&] {
+      if (process.state() != QProcess::Running) return;
       const auto [pss, maps] = TreeMemory(process.processId());
       peak = {std::max(peak.first, pss), std::max(peak.second, maps)};
     });
