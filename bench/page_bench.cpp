@@ -2,22 +2,30 @@
 // `quorvane --print` against a bare program that only loads the same page and
 // reads its table texts, and the cost of the browser control's snapshot of a
 // page against one script that returns the same texts joined into one string.
-// Pages: the typical event page of the tests, and pages of 10,000, 100,000
-// and 1,000,000 cells; the program runs also give the peak memory of their
-// process trees and the most memory mappings of any of their processes.
+// Pages: the typical event page of the tests; pages of 10,000, 100,000 and
+// 1,000,000 cells; and the event page's tables among the pictures, font and
+// videos of a real one, served on 127.0.0.1 with each of those answered
+// after 0.25 s, which the bare program fetches and the tool does not. The
+// program runs also give the peak memory of their process trees and the most
+// memory mappings of any of their processes.
 // Run it through bench/run_page_bench.sh.
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QBuffer>
 #include <QDir>
+#include <QEventLoop>
 #include <QFile>
+#include <QImage>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QThread>
+#include <QTimer>
 #include <QUrl>
 #include <QWebEnginePage>
 #include <algorithm>
+#include <cstring>
 #include <map>
 #include <QWebEngineScript>
 #include <QWebEngineScriptCollection>
@@ -26,15 +34,26 @@
 #include "browser/engine_process.h"
 #include "browser/page_reader.h"
 #include "document/table_snapshot.h"
+#include "http_test_server.h"
 #include "process_tree.h"
 #include "ratio_reporter.h"
 #include "table_texts_script.h"
 
 namespace {
 
-QTemporaryDir* pages;
+using quorvane::testing::HttpTestServer;
 
-QString PageUrl(const char* name) { return QUrl::fromLocalFile(pages->filePath(QString::fromLatin1(name))).toString(); }
+QTemporaryDir* pages;
+HttpTestServer* server;
+
+// The page served on 127.0.0.1; the others are files.
+constexpr char kPicturesPage[] = "pictures.html";
+constexpr int kResourceAnswerMs = 250;
+
+QString PageUrl(const char* name) {
+  if (std::strcmp(name, kPicturesPage) == 0) return server->Url(QByteArray("/") + name);
+  return QUrl::fromLocalFile(pages->filePath(QString::fromLatin1(name))).toString();
+}
 
 // A page of `cells` cells as the benchmarks' pages are made: 5 cells a row
 // and 200 rows a table, after a first table that is never scanned.
@@ -48,6 +67,42 @@ QByteArray GeneratedPage(int cells) {
     html += "</tr>";
   }
   return html + "</table>";
+}
+
+// The tables of the event page among 34 pictures, a background picture, a
+// web font and four videos, each of which answers after kResourceAnswerMs.
+void ServePicturesPage() {
+  QImage picture(64, 64, QImage::Format_RGB32);
+  picture.fill(Qt::darkCyan);
+  QBuffer png;
+  png.open(QIODevice::WriteOnly);
+  picture.save(&png, "PNG");
+  auto late = [](QByteArray contentType, QByteArray body) {
+    HttpTestServer::Reply reply;
+    reply.contentType = std::move(contentType);
+    reply.body = std::move(body);
+    reply.delayMs = kResourceAnswerMs;
+    return reply;
+  };
+
+  QByteArray decorations =
+      "<style>@font-face { font-family: Banner; src: url(/banner.woff2); } body { font-family: Banner; }"
+      " .banner { background-image: url(/background.png); height: 60px; }</style><div class=banner></div>";
+  server->Serve("/banner.woff2", late("font/woff2", QByteArray(40000, 'f')));
+  server->Serve("/background.png", late("image/png", png.data()));
+  for (int n = 0; n < 34; ++n) {
+    const QByteArray path = "/picture" + QByteArray::number(n) + ".png";
+    decorations += "<img src=" + path + ">";
+    server->Serve(path, late("image/png", png.data()));
+  }
+  for (int n = 0; n < 4; ++n) {
+    const QByteArray path = "/video" + QByteArray::number(n) + ".mp4";
+    decorations += "<video src=" + path + " preload=auto></video>";
+    server->Serve(path, late("video/mp4", QByteArray(100000, 'v')));
+  }
+  QByteArray page = HttpTestServer::Page(QStringLiteral("event.html"));
+  page.insert(page.indexOf("<body>") + 6, decorations);
+  server->Serve(QByteArray("/") + kPicturesPage, HttpTestServer::Html(page));
 }
 
 void WritePages() {
@@ -77,25 +132,46 @@ std::pair<double, int> TreeMemory(qint64 root) {
   return {kb / 1024, maps};
 }
 
+// The environment that the programs run in: the benchmark's own as it was
+// given, before the engine's settings for this process were made.
+QProcessEnvironment* programEnvironment;
+
 // Runs a program to its end; the time is the wall time of the whole run.
-// Its process tree is sampled every 100 ms for its peaks.
+// Its process tree is sampled every 100 ms for its peaks. The event loop
+// runs meanwhile, so that the test server answers.
 void RunProgram(benchmark::State& state, const std::string& key, const QString& program, const QStringList& arguments) {
   auto& peak = peaks[key];
   for (auto _ : state) {
     QProcess process;
+    process.setProcessEnvironment(*programEnvironment);
     process.setStandardOutputFile(QProcess::nullDevice());
+    QEventLoop ended;
+    QObject::connect(&process, &QProcess::finished, &ended, &QEventLoop::quit);
+    QObject::connect(&process, &QProcess::errorOccurred, &ended, &QEventLoop::quit);
+    QTimer sample;
+    QObject::connect(&sample, &QTimer::timeout, [&] {
+      if (process.state() != QProcess::Running) return;
+      const auto [pss, maps] = TreeMemory(process.processId());
+      peak = {std::max(peak.first, pss), std::max(peak.second, maps)};
+    });
+    QTimer::singleShot(600000, &ended, &QEventLoop::quit);
     QElapsedTimer clock;
     clock.start();
     process.start(program, arguments);
-    while (!process.waitForFinished(100) && clock.elapsed() < 600000) {
-      const auto [pss, maps] = TreeMemory(process.processId());
-      peak = {std::max(peak.first, pss), std::max(peak.second, maps)};
+    sample.start(100);
+    if (process.state() != QProcess::NotRunning) ended.exec();
+    const qint64 elapsed = clock.nsecsElapsed();
+    if (process.state() != QProcess::NotRunning) {
+      process.kill();
+      process.waitForFinished();
+      state.SkipWithError("the program did not end");
+      return;
     }
-    if (process.state() != QProcess::NotRunning || process.exitCode() != 0) {
+    if (process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0) {
       state.SkipWithError("the program failed");
       return;
     }
-    state.SetIterationTime(static_cast<double>(clock.nsecsElapsed()) / 1e9);
+    state.SetIterationTime(static_cast<double>(elapsed) / 1e9);
   }
 }
 
@@ -107,6 +183,8 @@ void BM_TimeToReady_Bare(benchmark::State& state, const char* page) {
 }
 BENCHMARK_CAPTURE(BM_TimeToReady_Print, event, "event.html")->UseManualTime()->Iterations(5)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_TimeToReady_Bare, event, "event.html")->UseManualTime()->Iterations(5)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_TimeToReady_Print, pictures, kPicturesPage)->UseManualTime()->Iterations(5)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_TimeToReady_Bare, pictures, kPicturesPage)->UseManualTime()->Iterations(5)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_TimeToReady_Print, cells10k, "cells10k.html")->UseManualTime()->Iterations(5)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_TimeToReady_Bare, cells10k, "cells10k.html")->UseManualTime()->Iterations(5)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_TimeToReady_Print, cells100k, "cells100k.html")->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
@@ -151,12 +229,17 @@ BENCHMARK(BM_Snapshot_JoinedTexts)->UseManualTime()->Iterations(5)->Unit(benchma
 int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+  programEnvironment = &environment;
   quorvane::PrepareEngineProcess();
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
   QApplication app(argc, argv);
   QTemporaryDir dir;
   pages = &dir;
   WritePages();
+  HttpTestServer httpServer;
+  server = &httpServer;
+  ServePicturesPage();
 
   QWebEnginePage page;
   bigPage = &page;
@@ -168,10 +251,11 @@ int main(int argc, char** argv) {
   benchmark::Shutdown();
 
   std::printf("\nratios measured in this run (%d cores):\n", QThread::idealThreadCount());
-  for (auto [page, target] : {std::pair{"event", 1.0}, {"cells10k", 1.05}, {"cells100k", 1.05}, {"cells1m", 1.1}})
+  for (auto [page, target] :
+       {std::pair{"event", 1.0}, {"pictures", 0.3}, {"cells10k", 1.05}, {"cells100k", 1.05}, {"cells1m", 1.1}})
     reporter.PrintRatio(std::string("time to ready, ") + page + ": --print / bare", std::string("BM_TimeToReady_Print/") + page,
                         std::string("BM_TimeToReady_Bare/") + page, target);
-  for (const char* page : {"event.html", "cells10k.html", "cells100k.html", "cells1m.html"}) {
+  for (const char* page : {"event.html", kPicturesPage, "cells10k.html", "cells100k.html", "cells1m.html"}) {
     const auto print = peaks.find(std::string("print/") + page), bare = peaks.find(std::string("bare/") + page);
     if (print == peaks.end() || bare == peaks.end()) continue;
     std::printf("peak memory of the process tree, %s: --print %.0f MB / bare %.0f MB = %.2f (target <= 1.2)\n", page,

@@ -6,6 +6,7 @@
 #include <QWebEngineView>
 
 #include "browser/page_reader.h"
+#include "browser/request_filter.h"
 
 namespace quorvane {
 namespace {
@@ -27,9 +28,11 @@ class QuietPage final : public QWebEnginePage {
 
 WebEngineBrowser::WebEngineBrowser(QWidget* parent) : WebBrowser(parent) {
   // An off-the-record profile: nothing of the page is kept on disk. The tool
-  // is Japanese, and asks sites for Japanese first.
+  // is Japanese, and asks sites for Japanese first. It fetches only what can
+  // make or change a table.
   auto* profile = new QWebEngineProfile(this);
   profile->setHttpAcceptLanguage(QStringLiteral("ja"));
+  profile->setUrlRequestInterceptor(new RequestFilter(profile));
   page_ = new QuietPage(profile, this);
   view_ = new QWebEngineView(this);
   view_->setPage(page_);

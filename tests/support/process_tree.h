@@ -13,11 +13,14 @@ namespace quorvane::testing {
 inline QMultiHash<qint64, qint64> ChildrenByParent() {
   QMultiHash<qint64, qint64> children;
   for (const QString& entry : QDir(QStringLiteral("/proc")).entryList(QDir::Dirs)) {
-    QFile stat(QStringLiteral("/proc/%1/stat").arg(entry));
+    bool isProcess = false;  // not self, thread-self and the like, which would count as process 0
+    const qint64 pid = entry.toLongLong(&isProcess);
+    if (!isProcess) continue;
+    QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
     if (!stat.open(QIODevice::ReadOnly)) continue;
     const QByteArray line = stat.readAll();
     const QList<QByteArray> fields = line.mid(line.lastIndexOf(')') + 2).split(' ');  // after "pid (name) "
-    if (fields.size() > 1) children.insert(fields[1].toLongLong(), entry.toLongLong());
+    if (fields.size() > 1) children.insert(fields[1].toLongLong(), pid);
   }
   return children;
 }

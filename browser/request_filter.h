@@ -1,0 +1,39 @@
+// What the browser control does not fetch: the requests whose answers cannot
+// change the text of a table, refused for every page of the control's
+// profile. A refused image or font fails at once, as one that is missing
+// would, so the page is ready as soon as its document, frames, scripts and
+// style sheets are in.
+#pragma once
+
+#include <QWebEngineUrlRequestInterceptor>
+#include <array>
+
+namespace quorvane {
+
+class RequestFilter final : public QWebEngineUrlRequestInterceptor {
+  Q_OBJECT
+
+ public:
+  // The resource types refused, each with why a table cannot need it.
+  // Documents, frames, scripts, style sheets, workers and script requests
+  // (XHR, fetch) are not among them: each can make or change a table.
+  static constexpr std::array kRefused{
+      QWebEngineUrlRequestInfo::ResourceTypeImage,           // <img>, CSS backgrounds: no text
+      QWebEngineUrlRequestInfo::ResourceTypeFavicon,         // the page's icon
+      QWebEngineUrlRequestInfo::ResourceTypeMedia,           // <video>, <audio>
+      QWebEngineUrlRequestInfo::ResourceTypeFontResource,    // web fonts draw the text, they do not make it
+      QWebEngineUrlRequestInfo::ResourceTypePing,            // <a ping>, beacons: nothing comes back
+      QWebEngineUrlRequestInfo::ResourceTypePrefetch,        // for a later page
+      QWebEngineUrlRequestInfo::ResourceTypeObject,          // <object>, <embed>: plug-ins
+      QWebEngineUrlRequestInfo::ResourceTypePluginResource,  // what a plug-in asks for
+  };
+
+  using QWebEngineUrlRequestInterceptor::QWebEngineUrlRequestInterceptor;
+
+  // Whether a request of `type` is refused.
+  static bool Refuses(QWebEngineUrlRequestInfo::ResourceType type);
+
+  void interceptRequest(QWebEngineUrlRequestInfo& info) override;
+};
+
+}  // namespace quorvane

@@ -1,0 +1,117 @@
+// What the browser control fetches of a page, on the real engine: whatever
+// can make or change a table's text, and nothing else. The pages' resources
+// are served on 127.0.0.1, each a while after it is asked for.
+#include <QBuffer>
+#include <QImage>
+
+#include "engine_test_main.h"
+#include "expected_snippet.h"
+#include "http_test_server.h"
+#include "timeouts.h"
+#include "tool_process.h"
+#include "window_fixture.h"
+
+using namespace quorvane;
+using namespace quorvane::testing;
+
+namespace {
+
+constexpr int kAnswerMs = 250;  // how long each resource takes to answer
+
+// A picture that the engine can decode, so that an image that is fetched loads.
+QByteArray Png() {
+  QImage image(8, 8, QImage::Format_RGB32);
+  image.fill(Qt::red);
+  QBuffer png;
+  png.open(QIODevice::WriteOnly);
+  image.save(&png, "PNG");
+  return png.data();
+}
+
+struct Resource {
+  QByteArray path;
+  QByteArray contentType;
+  QByteArray body;
+  bool fetched;  // whether the control asks for it
+};
+
+// The resources of decorated.html.
+const QList<Resource> kResources{
+    {"/r/hide.css", "text/css", "th.hidden { display: none; }", true},
+    {"/r/table.js", "text/javascript",
+     "document.getElementById('here').innerHTML = '<table><tr><th>対象</th></tr><tr><td>赤組</td></tr></table>';", true},
+    {"/r/choice.txt", "text/plain; charset=utf-8", "白組", true},
+    {"/r/frame.html", "text/html; charset=utf-8", "<p>枠の中", true},
+    {"/r/icon.png", "image/png", Png(), false},
+    {"/r/background.png", "image/png", Png(), false},
+    {"/r/prize.png", "image/png", Png(), false},
+    {"/r/poster.png", "image/png", Png(), false},
+    {"/r/banner.woff2", "font/woff2", QByteArray(2048, 'f'), false},
+    {"/r/movie.mp4", "video/mp4", QByteArray(2048, 'v'), false},
+    {"/r/jingle.mp3", "audio/mpeg", QByteArray(2048, 'a'), false},
+    {"/r/next.html", "text/html; charset=utf-8", "<p>次のページ", false},
+    {"/r/beacon", "text/plain", {}, false},
+};
+
+// The choice list of decorated.html: its own table, the one its script
+// builds and fills in from what it fetched; the table whose keyword its
+// style sheet hides is none.
+const QString kDecoratedChoices = QStringLiteral("初級,赤組,白組");
+
+}  // namespace
+
+class RequestFilterTest : public QObject {
+  Q_OBJECT
+
+ private:
+  HttpTestServer server_;
+
+ private slots:
+  void initTestCase() {
+    for (const char* page : {"decorated.html", "image_handlers.html"}) server_.ServePage(QString::fromLatin1(page));
+    for (const Resource& resource : kResources) {
+      HttpTestServer::Reply reply;
+      reply.contentType = resource.contentType;
+      reply.body = resource.body;
+      reply.delayMs = kAnswerMs;
+      server_.Serve(resource.path, reply);
+    }
+  }
+
+  void theControlFetchesOnlyWhatCanChangeATable() {
+    ShownWindowFixture<WebEngineBrowser> f;
+    f.Load(server_.Url("/decorated.html"));
+    QTRY_VERIFY_WITH_TIMEOUT(f.Ready(), kLoadTimeoutMs);
+    for (const Resource& resource : kResources)
+      if (resource.fetched) QVERIFY2(server_.Requests(resource.path) > 0, resource.path);
+    QTest::qWait(1000);  // an icon or a prefetch would be asked for by now
+    for (const Resource& resource : kResources)
+      if (!resource.fetched) QVERIFY2(server_.Requests(resource.path) == 0, resource.path);
+    QCOMPARE(f.Run(), ExpectedSnippet(kDecoratedChoices, QStringLiteral("\n")));
+    QVERIFY(f.errors.empty());
+  }
+
+  void printGivesTheSameSnippet() {
+    const ToolOutcome outcome = RunTool({"--print", "--url", server_.Url("/decorated.html")});
+    QVERIFY2(outcome.status == 0, outcome.err);
+    QCOMPARE(QString::fromUtf8(outcome.out), ExpectedSnippet(kDecoratedChoices));
+  }
+
+  // The image that is not fetched fails before the page is ready, and its
+  // error handler has built the table by then.
+  void aTableBuiltByAnImagesHandler() {
+    const QString choices = QStringLiteral("画像なし");
+    const ToolOutcome outcome = RunTool({"--print", "--url", server_.Url("/image_handlers.html")});
+    QVERIFY2(outcome.status == 0, outcome.err);
+    QCOMPARE(QString::fromUtf8(outcome.out), ExpectedSnippet(choices));
+
+    ShownWindowFixture<WebEngineBrowser> f;
+    f.Load(server_.Url("/image_handlers.html"));
+    QTRY_VERIFY_WITH_TIMEOUT(f.Ready(), kLoadTimeoutMs);
+    QCOMPARE(f.Run(), ExpectedSnippet(choices, QStringLiteral("\n")));
+  }
+};
+
+QUORVANE_ENGINE_TEST_MAIN(RequestFilterTest)
+
+#include "request_filter_test.moc"
