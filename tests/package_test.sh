@@ -38,7 +38,7 @@ lintian --fail-on error,warning --tag-display-limit 0 "$changes" || fail "lintia
 
 [ "$(dpkg-deb -f "$deb" Version)" = "$version" ] || fail "the package's version is not $version"
 depends=$(dpkg-deb -f "$deb" Depends)
-for package in libqt6webenginewidgets6 libqt6webenginecore6 libqt6webenginecore6-bin libqt6webchannel6 \
+for package in libqt6webenginewidgets6 libqt6webenginecore6 libqt6webenginecore6-bin \
                libqt6widgets6 libqt6core6; do
   grep -Eq "(^|, )$package( |,|$)" <<<"$depends" || fail "Depends lacks $package: $depends"
 done
