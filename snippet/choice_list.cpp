@@ -104,7 +104,6 @@ ChoiceScan ScanChoices(const Document* document) {
   ChoiceScan scan;
   std::u16string& choices = scan.list;
   ChoiceRecorder recorder(choices);
-  std::u16string row;
   const std::int32_t lastTable = tables.length() - 1;
 
   for (LoopCounter t{1}; t <= lastTable; ++t) {
@@ -114,22 +113,22 @@ ChoiceScan ScanChoices(const Document* document) {
     const std::int32_t lastRow = table.rows().length() - 1;
 
     for (LoopCounter r{1}; r <= lastRow; ++r) {
-      row.clear();
+      // The row's text is made in place at the end of the list: it is what
+      // follows `start`, so it is empty exactly when nothing follows it.
+      const bool first = choices.empty();
+      if (!first) choices.push_back(u',');
+      const std::size_t start = choices.size();
       const std::int32_t lastCell = table.rows().Item(r).cells().length() - 1;
       for (LoopCounter c{0}; c <= lastCell; ++c) {
-        if (!row.empty()) row.push_back(u' ');
+        if (choices.size() > start) choices.push_back(u' ');
         // The chain is walked afresh for every cell: no row or cell object is
         // kept from one document call to the next.
-        row.append(table.rows().Item(r).cells().Item(c).innertext());
+        choices.append(table.rows().Item(r).cells().Item(c).innertext());
       }
       // Empty rows before the first choice leave no trace; the steps never
       // make an empty row text non-empty, nor the other way round.
-      if (choices.empty() && row.empty()) continue;
-      const ChoiceChanges changes = MakeWikiSafe(row);
-      if (!choices.empty()) choices.push_back(u',');
-      const std::size_t start = choices.size();
-      choices.append(row);
-      recorder.Add(start, changes);
+      if (first && choices.empty()) continue;
+      recorder.Add(start, MakeWikiSafe(choices, start));
     }
   }
   scan.report = recorder.Finish();

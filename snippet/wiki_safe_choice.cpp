@@ -37,25 +37,27 @@ bool IsQuoted(std::u16string_view text) { return text.size() >= 2 && text.front(
 
 }  // namespace
 
-bool LineBreaksToSpaces(std::u16string& text) {
+bool LineBreaksToSpaces(std::u16string& text, std::size_t from) {
   const auto isBreak = [](char16_t c) { return c == u'\r' || c == u'\n'; };
-  if (std::none_of(text.begin(), text.end(), isBreak)) return false;
-  std::size_t to = 0;
-  for (std::size_t from = 0; from < text.size(); ++from) {
-    char16_t c = text[from];
-    if (isBreak(c)) {
-      if (c == u'\r' && from + 1 < text.size() && text[from + 1] == u'\n') ++from;
-      c = u' ';
+  auto at = std::find_if(text.begin() + static_cast<std::ptrdiff_t>(from), text.end(), isBreak);
+  if (at == text.end()) return false;
+  auto to = at;
+  for (; at != text.end(); ++at) {
+    if (!isBreak(*at)) {
+      *to++ = *at;
+      continue;
     }
-    text[to++] = c;
+    if (*at == u'\r' && at + 1 != text.end() && at[1] == u'\n') ++at;
+    *to++ = u' ';
   }
-  text.resize(to);
+  text.erase(to, text.end());
   return true;
 }
 
-bool WidenCommas(std::u16string& text) {
-  if (text.find(u',') == std::u16string::npos) return false;
-  std::replace(text.begin(), text.end(), u',', u'，');
+bool WidenCommas(std::u16string& text, std::size_t from) {
+  const auto at = std::find(text.begin() + static_cast<std::ptrdiff_t>(from), text.end(), u',');
+  if (at == text.end()) return false;
+  std::replace(at, text.end(), u',', u'，');
   return true;
 }
 
@@ -64,17 +66,17 @@ bool NeedsCountMark(std::u16string_view choice) {
   return EndsInCount(text) || IsAddress(text) || IsOption(text) || IsQuoted(text);
 }
 
-bool AppendCountMark(std::u16string& choice) {
-  if (!NeedsCountMark(choice)) return false;
-  choice.append(u"[0]");
+bool AppendCountMark(std::u16string& text, std::size_t from) {
+  if (!NeedsCountMark(std::u16string_view(text).substr(from))) return false;
+  text.append(u"[0]");
   return true;
 }
 
-ChoiceChanges MakeWikiSafe(std::u16string& choice) {
+ChoiceChanges MakeWikiSafe(std::u16string& text, std::size_t from) {
   ChoiceChanges changes;
-  changes.lineBreaks = LineBreaksToSpaces(choice);
-  changes.commas = WidenCommas(choice);
-  changes.countMark = AppendCountMark(choice);
+  changes.lineBreaks = LineBreaksToSpaces(text, from);
+  changes.commas = WidenCommas(text, from);
+  changes.countMark = AppendCountMark(text, from);
   return changes;
 }
 

@@ -17,12 +17,15 @@
 
 namespace quorvane {
 
+// Each step works on `text` from `from` on, so that a choice can be made in
+// place at the end of the list that it joins.
+
 // Step 1: CR LF, a lone CR and a lone LF each become one space (U+0020).
 // Says whether there was a line break.
-bool LineBreaksToSpaces(std::u16string& text);
+bool LineBreaksToSpaces(std::u16string& text, std::size_t from = 0);
 
 // Step 2: every "," (U+002C) becomes "，" (U+FF0C). Says whether there was one.
-bool WidenCommas(std::u16string& text);
+bool WidenCommas(std::u16string& text, std::size_t from = 0);
 
 // Whether the plug-in reads `choice` as other than a choice's text. It trims
 // spaces and tabs around each argument, then takes as a count a text that
@@ -37,7 +40,7 @@ bool NeedsCountMark(std::u16string_view choice);
 
 // Step 3: appends "[0]" to `choice`, untrimmed, when NeedsCountMark. Says
 // whether it did.
-bool AppendCountMark(std::u16string& choice);
+bool AppendCountMark(std::u16string& text, std::size_t from = 0);
 
 // What the steps changed in one choice.
 struct ChoiceChanges {
@@ -47,7 +50,7 @@ struct ChoiceChanges {
 };
 
 // The three steps in their order.
-ChoiceChanges MakeWikiSafe(std::u16string& choice);
+ChoiceChanges MakeWikiSafe(std::u16string& text, std::size_t from = 0);
 
 // `text` without its leading and trailing spaces (U+0020) and tabs, as the
 // plug-in compares and tests its arguments.

@@ -36,7 +36,7 @@ TEST(LineBreaksToSpaces, EachLineBreakBecomesOneSpace) {
            {u"\nA\r", u" A "},
            {u"a\u2028b\u0085c\fd", u"a\u2028b\u0085c\fd"},  // no CR or LF: not a line break here
        })
-    ExpectStep(LineBreaksToSpaces, c);
+    ExpectStep([](std::u16string& text) { return LineBreaksToSpaces(text); }, c);
 }
 
 TEST(WidenCommas, EveryCommaBecomesAFullwidthOne) {
@@ -47,7 +47,7 @@ TEST(WidenCommas, EveryCommaBecomesAFullwidthOne) {
            {u",a,,b,", u"，a，，b，"},
            {u"1，2、3", u"1，2、3"},
        })
-    ExpectStep(WidenCommas, c);
+    ExpectStep([](std::u16string& text) { return WidenCommas(text); }, c);
 }
 
 struct MarkCase {
@@ -140,7 +140,19 @@ TEST(AppendCountMark, AppendsToTheUntrimmedChoice) {
            {u"a=b", u"a=b"},
            {u"", u""},
        })
-    ExpectStep(AppendCountMark, c);
+    ExpectStep([](std::u16string& text) { return AppendCountMark(text); }, c);
+}
+
+// A choice made in place at the end of a list: what comes before it stays.
+TEST(MakeWikiSafe, WorksOnTheTextFromItsPlace) {
+  std::u16string list = u"a,\nb[1],x\r\ny,ボス[2]";
+  const std::size_t start = list.find(u'x');
+  const ChoiceChanges changes = MakeWikiSafe(list, start);
+  EXPECT_EQ(list, u"a,\nb[1],x y，ボス[2][0]");
+  EXPECT_TRUE(changes.lineBreaks && changes.commas && changes.countMark);
+  std::u16string head = u"ボス[2],ok";
+  EXPECT_FALSE(AppendCountMark(head, head.find(u'o')));  // only the tail is tested
+  EXPECT_EQ(head, u"ボス[2],ok");
 }
 
 struct SafeCase {
