@@ -104,7 +104,7 @@ int main(int argc, char** argv) {
   if (!line.problem.isEmpty()) return Usage(line.problem);
   if (line.action == CommandLine::Action::Help) return WriteOut(HelpText(EventPageUrl())) ? 0 : kWriteFailed;
   if (line.action == CommandLine::Action::Version)
-    return WriteOut("Quorvane " QUORVANE_VERSION "\n") ? 0 : kWriteFailed;
+    return WriteOut("Quorvane " QUORVANE_VERSION "\n" + EngineVersion() + "\n") ? 0 : kWriteFailed;
 
   // Qt and the engine get the program's name alone: the tool's options and
   // their values are never taken for theirs.

@@ -4,6 +4,7 @@
 
 #include <QCoreApplication>
 #include <QLoggingCategory>
+#include <QtWebEngineCore/qtwebenginecoreglobal.h>
 
 namespace quorvane {
 
@@ -27,6 +28,11 @@ bool PrepareEngineProcess() {
   if (!flags.contains("--js-flags")) flags += " --js-flags=\"--jitless --no-expose-wasm\"";
   qputenv("QTWEBENGINE_CHROMIUM_FLAGS", flags.trimmed());
   return log;
+}
+
+QByteArray EngineVersion() {
+  return QByteArray("Qt WebEngine ") + qWebEngineVersion() + " (Chromium " + qWebEngineChromiumVersion() +
+         ", security fixes up to Chromium " + qWebEngineChromiumSecurityPatchVersion() + ")";
 }
 
 }  // namespace quorvane

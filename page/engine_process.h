@@ -2,11 +2,18 @@
 // QApplication exists.
 #pragma once
 
+#include <QByteArray>
+
 namespace quorvane {
 
 // Call once, before the QApplication is made. True when the user's engine
 // flags (QTWEBENGINE_CHROMIUM_FLAGS) ask for the engine's log, which is then
 // left on.
 bool PrepareEngineProcess();
+
+// The engine that reads the page, in one line: the versions of Qt WebEngine,
+// of the Chromium it is built on and of the Chromium whose security fixes it
+// has.
+QByteArray EngineVersion();
 
 }  // namespace quorvane
