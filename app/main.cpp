@@ -79,7 +79,7 @@ int main(int argc, char** argv) {
   if (!line.problem.isEmpty()) return Usage(line.problem);
   if (line.action == CommandLine::Action::Help) return Code(WriteOut(HelpText(EventPageUrl())) ? ExitStatus::Done : ExitStatus::WriteFailed);
   if (line.action == CommandLine::Action::Version)
-    return Code(WriteOut("Quorvane " QUORVANE_VERSION "\n") ? ExitStatus::Done : ExitStatus::WriteFailed);
+    return Code(WriteOut("Quorvane " QUORVANE_VERSION "\n" + EngineVersion() + "\n") ? ExitStatus::Done : ExitStatus::WriteFailed);
 
   if (const QByteArray problem = PageFileProblem(line.address); !problem.isEmpty()) {
     std::fprintf(stderr, "quorvane: %s\n", problem.constData());

@@ -5,6 +5,7 @@
 #include <QCoreApplication>
 #include <QFile>
 #include <QLoggingCategory>
+#include <QtWebEngineCore/qtwebenginecoreglobal.h>
 
 namespace quorvane {
 
@@ -18,10 +19,21 @@ bool PrepareEngineProcess() {
   // The engine's own log (certificate and GPU errors, its notes on OpenGL and
   // the sandbox) stays off standard error, unless the user asks for a log.
   QLoggingCategory::setFilterRules(QStringLiteral("qt.webenginecontext.info=false\ndefault.info=false"));
-  const QByteArray flags = qgetenv("QTWEBENGINE_CHROMIUM_FLAGS");
-  if (flags.contains("--log-level") || flags.contains("--enable-logging")) return true;
-  qputenv("QTWEBENGINE_CHROMIUM_FLAGS", flags.isEmpty() ? "--log-level=3" : flags + " --log-level=3");
-  return false;
+  QByteArray flags = qgetenv("QTWEBENGINE_CHROMIUM_FLAGS");
+  const bool log = flags.contains("--log-level") || flags.contains("--enable-logging");
+  if (!log) flags += " --log-level=3";
+  // V8 runs the page's scripts without its compilers, where most of the
+  // engine's exploited bugs have been, and so without WebAssembly, which
+  // saying so keeps V8 from warning about. V8 flags of the user's own
+  // (--js-flags) take the place of these.
+  if (!flags.contains("--js-flags")) flags += " --js-flags=\"--jitless --no-expose-wasm\"";
+  qputenv("QTWEBENGINE_CHROMIUM_FLAGS", flags.trimmed());
+  return log;
+}
+
+QByteArray EngineVersion() {
+  return QByteArray("Qt WebEngine ") + qWebEngineVersion() + " (Chromium " + qWebEngineChromiumVersion() +
+         ", security fixes up to Chromium " + qWebEngineChromiumSecurityPatchVersion() + ")";
 }
 
 long long MemoryMapLimit() {

@@ -5,35 +5,19 @@
 #include <QWebEngineProfile>
 #include <QWebEngineView>
 
+#include "browser/locked_page.h"
 #include "browser/page_reader.h"
-#include "browser/request_filter.h"
 
 namespace quorvane {
-namespace {
-
-// The page of a control that the user does not look at: its scripts may not
-// open dialogs, and what they log stays out of the tool's output.
-class QuietPage final : public QWebEnginePage {
- public:
-  using QWebEnginePage::QWebEnginePage;
-
- protected:
-  void javaScriptAlert(const QUrl&, const QString&) override {}
-  bool javaScriptConfirm(const QUrl&, const QString&) override { return false; }
-  bool javaScriptPrompt(const QUrl&, const QString&, const QString&, QString*) override { return false; }
-  void javaScriptConsoleMessage(JavaScriptConsoleMessageLevel, const QString&, int, const QString&) override {}
-};
-
-}  // namespace
 
 WebEngineBrowser::WebEngineBrowser(QWidget* parent) : WebBrowser(parent) {
   // An off-the-record profile: nothing of the page is kept on disk. The tool
-  // is Japanese, and asks sites for Japanese first. It fetches only what can
-  // make or change a table.
+  // is Japanese, and asks sites for Japanese first. Its pages may do nothing
+  // but show and change their tables, and fetch only what can change them.
   auto* profile = new QWebEngineProfile(this);
   profile->setHttpAcceptLanguage(QStringLiteral("ja"));
-  profile->setUrlRequestInterceptor(new RequestFilter(profile));
-  page_ = new QuietPage(profile, this);
+  LockProfile(*profile);
+  page_ = new LockedPage(profile, this);
   view_ = new QWebEngineView(this);
   view_->setPage(page_);
   view_->resize(kLayoutSize);  // shown clipped to the control; never shown in --print

@@ -84,7 +84,9 @@ export HOME=$scratch/home XDG_CONFIG_HOME=$scratch/home/.config XDG_CACHE_HOME=$
        XDG_DATA_HOME=$scratch/home/.local/share XDG_RUNTIME_DIR=$scratch/run QT_QPA_PLATFORM=offscreen
 mkdir -p "$HOME" "$XDG_RUNTIME_DIR" && chmod 700 "$XDG_RUNTIME_DIR"
 said=$("$usr/bin/quorvane" --version) || fail "the installed quorvane --version exits with $?"
-[ "$said" = "Quorvane $version" ] || fail "the installed quorvane --version says: $said"
+[ "$(printf '%s\n' "$said" | head -n 1)" = "Quorvane $version" ] &&
+  printf '%s\n' "$said" | sed -n 2p | grep -q '^Qt WebEngine [0-9.]* (Chromium [0-9.]*, ' ||
+  fail "the installed quorvane --version says: $said"
 
 status=0
 "$usr/bin/quorvane" --print --url "$source_dir/tests/pages/event.html" >"$scratch/snippet" 2>"$scratch/stderr" ||

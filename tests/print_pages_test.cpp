@@ -21,6 +21,10 @@ using namespace quorvane::testing;
 
 namespace {
 
+// A picture of one pixel.
+constexpr char kPixelPng[] =
+    "iVBORw0KGgoAAAANSUhEUgAAAAEAAAABCAYAAAAfFcSJAAAADUlEQVR42mP8z8BQDwAEhQGAhKmMIQAAAABJRU5ErkJggg==";
+
 // Every file and folder below `dir`, relative to it.
 QStringList Contents(const QString& dir) {
   QStringList found;
@@ -43,6 +47,11 @@ class PrintPagesTest : public QObject {
   void initTestCase() {
     server_.ServeReadingPages();
     server_.ServePage(QStringLiteral("prizes.html"));
+    const QByteArray tables = "<table><tr><td>x</td></tr></table><table><tr><th>対象</th></tr><tr><td>選択肢</td></tr></table>";
+    server_.Serve("/table.txt", {200, "text/plain; charset=utf-8", tables, {}});
+    server_.Serve("/table.json", {200, "application/json", "{\"page\": \"" + tables + "\"}", {}});
+    server_.Serve("/table.png", {200, "image/png", QByteArray::fromBase64(kPixelPng), {}});
+    server_.Serve("/empty.html", {200, "text/html; charset=utf-8", {}, {}});
   }
 
   void printsWhatTheWindowShows_data() {
@@ -73,6 +82,22 @@ class PrintPagesTest : public QObject {
     QByteArray said;
     for (const QString& notice : kPrizeNotices) said += "quorvane: " + notice.toUtf8() + '\n';
     QCOMPARE(outcome.err, said);
+  }
+
+  // A page that is not HTML or XHTML holds no table, whatever its text says.
+  void aPageThatIsNoHtmlHoldsNoChoices_data() {
+    QTest::addColumn<QByteArray>("path");
+    QTest::newRow("text") << QByteArray("/table.txt");
+    QTest::newRow("JSON") << QByteArray("/table.json");
+    QTest::newRow("image") << QByteArray("/table.png");
+    QTest::newRow("empty body") << QByteArray("/empty.html");
+  }
+  void aPageThatIsNoHtmlHoldsNoChoices() {
+    QFETCH(QByteArray, path);
+    const ToolOutcome outcome = RunTool({"--print", "--timeout", "30", "--url", server_.Url(path)});
+    QVERIFY2(outcome.status == 0, outcome.err);
+    QCOMPARE(QString::fromUtf8(outcome.out), ExpectedSnippet(QString()));
+    QVERIFY2(outcome.err.startsWith("quorvane: 選択肢がありません"), outcome.err);  // the notice of an empty list
   }
 
   void asksForJapaneseFirst() {

@@ -12,6 +12,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <csignal>
+#include <QtWebEngineCore/qtwebenginecoreglobal.h>
 #include <cstdio>
 
 #include "expected_snippet.h"
@@ -198,6 +199,19 @@ class PrintTest : public QObject {
     const QString words = QString::fromUtf8(help.out).remove(QStringLiteral("\"作成\""));
     for (const QChar c : words) QVERIFY2(c.unicode() < 0x80, qUtf8Printable(QString(c)));
     QCOMPARE(RunTool({"-h"}).out, help.out);
+  }
+
+  // The tool's version, then the engine's: Qt WebEngine's and its Chromium's.
+  void theVersionNamesTheEngine() {
+    const ToolOutcome version = RunTool({"--version"});
+    QCOMPARE(version.status, 0);
+    QVERIFY(version.err.isEmpty());
+    const QList<QByteArray> lines = version.out.split('\n');
+    QCOMPARE(lines.size(), 3);  // two lines, each ended
+    QCOMPARE(lines[0], QByteArray("Quorvane " QUORVANE_VERSION));
+    QVERIFY2(lines[1].startsWith(QByteArray("Qt WebEngine ") + qWebEngineVersion() + " (Chromium " +
+                                 qWebEngineChromiumVersion() + ", "),
+             lines[1]);
   }
 
   // A path is taken as the bytes it is: a name that is not UTF-8 opens too.

@@ -1,0 +1,94 @@
+#include "browser/locked_page.h"
+
+#include <QWebEngineFileSystemAccessRequest>
+#include <QWebEngineFullScreenRequest>
+#include <QWebEngineProfile>
+#include <QWebEngineQuotaRequest>
+#include <QWebEngineRegisterProtocolHandlerRequest>
+#include <QWebEngineSettings>
+
+#include "browser/request_filter.h"
+
+namespace quorvane {
+namespace {
+
+struct Setting {
+  QWebEngineSettings::WebAttribute attribute;
+  bool on;
+};
+
+// Each setting that a page's use could differ on from what a table reader
+// needs, set whatever the engine's default.
+constexpr Setting kSettings[] = {
+    {QWebEngineSettings::JavascriptEnabled, true},  // tables built by scripts are read
+    // A page opened from a file reads no other file, and nothing from the
+    // web: the text it read would go into a poll that is pasted on a wiki.
+    {QWebEngineSettings::LocalContentCanAccessFileUrls, false},
+    {QWebEngineSettings::LocalContentCanAccessRemoteUrls, false},
+    {QWebEngineSettings::AllowRunningInsecureContent, false},
+    // No window, no full screen, no focus taken, no clipboard.
+    {QWebEngineSettings::JavascriptCanOpenWindows, false},
+    {QWebEngineSettings::AllowWindowActivationFromJavaScript, false},
+    {QWebEngineSettings::FullScreenSupportEnabled, false},
+    {QWebEngineSettings::JavascriptCanAccessClipboard, false},
+    {QWebEngineSettings::JavascriptCanPaste, false},
+    // Drawing, playing, plug-ins and devices: none of them makes a table's text.
+    {QWebEngineSettings::WebGLEnabled, false},
+    {QWebEngineSettings::Accelerated2dCanvasEnabled, false},
+    {QWebEngineSettings::PluginsEnabled, false},
+    {QWebEngineSettings::PdfViewerEnabled, false},
+    {QWebEngineSettings::PlaybackRequiresUserGesture, true},
+    {QWebEngineSettings::ScreenCaptureEnabled, false},
+    {QWebEngineSettings::AllowGeolocationOnInsecureOrigins, false},
+    {QWebEngineSettings::WebRTCPublicInterfacesOnly, true},
+    // No lookups or pings beyond what the page itself loads.
+    {QWebEngineSettings::DnsPrefetchEnabled, false},
+    {QWebEngineSettings::HyperlinkAuditingEnabled, false},
+    // A file dropped on the control in the window would be loaded in it.
+    {QWebEngineSettings::NavigateOnDropEnabled, false},
+};
+
+}  // namespace
+
+void LockProfile(QWebEngineProfile& profile) {
+  QWebEngineSettings& settings = *profile.settings();
+  for (const Setting& setting : kSettings) settings.setAttribute(setting.attribute, setting.on);
+  // A link to mailto: and the like would start another program.
+  settings.setUnknownUrlSchemePolicy(QWebEngineSettings::DisallowUnknownUrlSchemes);
+  profile.setUrlRequestInterceptor(new RequestFilter(&profile));
+}
+
+LockedPage::LockedPage(QWebEngineProfile* profile, QObject* parent) : QWebEnginePage(profile, parent) {
+  connect(this, &QWebEnginePage::featurePermissionRequested, this, [this](const QUrl& origin, Feature feature) {
+    setFeaturePermission(origin, feature, PermissionDeniedByUser);
+  });
+  connect(this, &QWebEnginePage::fullScreenRequested, this,
+          [](QWebEngineFullScreenRequest request) { request.reject(); });
+  connect(this, &QWebEnginePage::quotaRequested, this, [](QWebEngineQuotaRequest request) { request.reject(); });
+  connect(this, &QWebEnginePage::registerProtocolHandlerRequested, this,
+          [](QWebEngineRegisterProtocolHandlerRequest request) { request.reject(); });
+  connect(this, &QWebEnginePage::fileSystemAccessRequested, this,
+          [](QWebEngineFileSystemAccessRequest request) { request.reject(); });
+}
+
+LockedPage::Place LockedPage::PlaceOf(const QUrl& url) {
+  const QString scheme = url.scheme();
+  if (scheme == u"http" || scheme == u"https") return Place::Web;
+  if (scheme == u"file") return Place::Files;
+  return Place::Nowhere;
+}
+
+bool LockedPage::acceptNavigationRequest(const QUrl& url, NavigationType type, bool isMainFrame) {
+  if (!isMainFrame) return true;      // frames load as in any page
+  if (type == NavigationTypeTyped) {  // the tool's own load
+    place_ = PlaceOf(url);
+    return place_ != Place::Nowhere;
+  }
+  // A page from the web goes on within the web: its links, redirects,
+  // scripts and refreshes. A page from a file stays: it may load nothing
+  // from the web, and the engine lets it load no file (not even itself
+  // again), so it is kept in view rather than an error page.
+  return place_ == Place::Web && PlaceOf(url) == Place::Web;
+}
+
+}  // namespace quorvane

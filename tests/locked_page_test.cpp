@@ -1,0 +1,202 @@
+// What a page may do in the browser control, on the real engine: build and
+// change its tables with its scripts, and nothing else that a table reader
+// has no use for. Each page tries one kind of thing and writes how it went
+// into its table, which the window then reads.
+#include <QFile>
+#include <QProcess>
+#include <QWebEngineSettings>
+#include <QWebEngineView>
+
+#include "engine_test_main.h"
+#include "expected_snippet.h"
+#include "http_test_server.h"
+#include "timeouts.h"
+#include "process_tree.h"
+#include "tool_process.h"
+#include "window_fixture.h"
+
+using namespace quorvane;
+using namespace quorvane::testing;
+
+namespace {
+
+
+// A page that keeps V8 busy long enough for its compilers to start, then
+// tells the server; its load never ends, so the tool waits meanwhile.
+const QByteArray kBusyPage = R"(<!DOCTYPE html><meta charset=utf-8>
+<table><tr><td>x</td></tr></table><table><tr><th>対象</th></tr><tr><td id=sum></td></tr></table>
+<script>
+  function step(i) { return (i * 7) % 13; }
+  let sum = 0;
+  for (let i = 0; i < 3e6; ++i) sum += step(i);
+  document.getElementById('sum').textContent = sum + /(\d+)-(\d+)/.exec('12-34')[2];
+  fetch('/busy-done');
+</script>)";
+
+// The memory that a process may run and that no file holds: the code that
+// a JIT compiler writes.
+int CompiledCodeMappings(qint64 pid) {
+  QFile maps(QStringLiteral("/proc/%1/maps").arg(pid));
+  if (!maps.open(QIODevice::ReadOnly)) return 0;
+  int found = 0;
+  for (const QByteArray& line : maps.readAll().split('\n')) {
+    const QList<QByteArray> fields = line.simplified().split(' ');  // address, permissions, offset, device, inode, path
+    if (fields.size() == 5 && fields[1].size() == 4 && fields[1][2] == 'x') ++found;
+  }
+  return found;
+}
+
+QString TestPageUrl(const char* name) {
+  return QUrl::fromLocalFile(QStringLiteral(QUORVANE_TEST_PAGES "/") + QString::fromLatin1(name)).toString();
+}
+
+// What the control's view shows: the address of the page that it holds.
+QUrl ShownUrl(WebEngineBrowser& browser) { return browser.findChild<QWebEngineView*>()->url(); }
+
+}  // namespace
+
+class LockedPageTest : public QObject {
+  Q_OBJECT
+
+ private:
+  HttpTestServer server_;
+
+ private slots:
+  void initTestCase() {
+    for (const char* page : {"event.html", "asking.html", "leaving.html", "windows.html"})
+      server_.ServePage(QString::fromLatin1(page));
+    server_.Serve("/busy.html", HttpTestServer::Html(kBusyPage, true));
+  }
+
+  // The tool's renderer runs V8 without its compilers, unless the user's own
+  // V8 flags say otherwise.
+  void theRendererRunsWithoutTheJit_data() {
+    QTest::addColumn<QString>("engineFlags");
+    QTest::addColumn<bool>("compiles");
+    QTest::newRow("the tool's") << QString() << false;
+    QTest::newRow("the user's V8 flags") << QStringLiteral("--js-flags=--no-jitless") << true;
+  }
+  void theRendererRunsWithoutTheJit() {
+    QFETCH(QString, engineFlags);
+    QFETCH(bool, compiles);
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.remove(QStringLiteral("QTWEBENGINE_CHROMIUM_FLAGS"));  // this test's own engine settings
+    if (!engineFlags.isEmpty()) environment.insert(QStringLiteral("QTWEBENGINE_CHROMIUM_FLAGS"), engineFlags);
+    const int done = server_.Requests("/busy-done");
+    QProcess tool;
+    tool.setProcessEnvironment(environment);
+    tool.start(QStringLiteral(QUORVANE_BINARY), {"--print", "--timeout", "120", "--url", server_.Url("/busy.html")});
+    QVERIFY(tool.waitForStarted());
+    QTRY_VERIFY_WITH_TIMEOUT(server_.Requests("/busy-done") > done, kLoadTimeoutMs);
+    int compiled = 0;
+    const QList<qint64> renderers = Renderers(tool.processId());
+    for (qint64 pid : renderers) compiled += CompiledCodeMappings(pid);
+    tool.kill();
+    tool.waitForFinished();
+    QVERIFY(!renderers.isEmpty());
+    QCOMPARE(compiled > 0, compiles);
+  }
+
+  void theControlsPageIsSetForReadingTables_data() {
+    QTest::addColumn<QWebEngineSettings::WebAttribute>("attribute");
+    QTest::addColumn<bool>("on");
+    QTest::newRow("JavaScript") << QWebEngineSettings::JavascriptEnabled << true;
+    QTest::newRow("local content reads file URLs") << QWebEngineSettings::LocalContentCanAccessFileUrls << false;
+    QTest::newRow("local content reads remote URLs") << QWebEngineSettings::LocalContentCanAccessRemoteUrls << false;
+    QTest::newRow("scripts open windows") << QWebEngineSettings::JavascriptCanOpenWindows << false;
+    QTest::newRow("scripts use the clipboard") << QWebEngineSettings::JavascriptCanAccessClipboard << false;
+    QTest::newRow("scripts paste") << QWebEngineSettings::JavascriptCanPaste << false;
+    QTest::newRow("full screen") << QWebEngineSettings::FullScreenSupportEnabled << false;
+    QTest::newRow("WebGL") << QWebEngineSettings::WebGLEnabled << false;
+    QTest::newRow("accelerated 2D canvas") << QWebEngineSettings::Accelerated2dCanvasEnabled << false;
+    QTest::newRow("plug-ins") << QWebEngineSettings::PluginsEnabled << false;
+    QTest::newRow("PDF viewer") << QWebEngineSettings::PdfViewerEnabled << false;
+    QTest::newRow("playing needs a gesture") << QWebEngineSettings::PlaybackRequiresUserGesture << true;
+    QTest::newRow("screen capture") << QWebEngineSettings::ScreenCaptureEnabled << false;
+    QTest::newRow("DNS prefetch") << QWebEngineSettings::DnsPrefetchEnabled << false;
+    QTest::newRow("WebRTC on public interfaces only") << QWebEngineSettings::WebRTCPublicInterfacesOnly << true;
+  }
+  void theControlsPageIsSetForReadingTables() {
+    QFETCH(QWebEngineSettings::WebAttribute, attribute);
+    QFETCH(bool, on);
+    WebEngineBrowser browser;
+    const QWebEnginePage& page = *browser.findChild<QWebEngineView*>()->page();
+    QCOMPARE(page.settings()->testAttribute(attribute), on);
+    QCOMPARE(page.settings()->unknownUrlSchemePolicy(), QWebEngineSettings::DisallowUnknownUrlSchemes);
+  }
+
+  void aPageFromAFileReadsNoOtherFile() {
+    ShownWindowFixture<WebEngineBrowser> f;
+    f.Load(TestPageUrl("reading_files.html"));
+    QTRY_VERIFY_WITH_TIMEOUT(f.Ready(), kLoadTimeoutMs);
+    QTRY_COMPARE_WITH_TIMEOUT(
+        f.Run(), ExpectedSnippet(QStringLiteral("XHR 読めない,fetch 読めない"), QStringLiteral("\n")), kLoadTimeoutMs);
+  }
+
+  // Today's engine would take 40 s and more for the 500 windows.
+  void aPageOpensNoWindow() {
+    const ToolOutcome outcome = RunTool({"--print", "--timeout", "30", "--url", server_.Url("/windows.html")});
+    QVERIFY2(outcome.status == 0, outcome.err);
+    QCOMPARE(QString::fromUtf8(outcome.out), ExpectedSnippet(QStringLiteral("開いた窓 0")));
+    QCOMPARE(server_.Requests("/opened.html"), 0);
+  }
+
+  void everyPermissionIsDenied() {
+    ShownWindowFixture<WebEngineBrowser> f;
+    f.Load(server_.Url("/asking.html"));
+    QTRY_VERIFY_WITH_TIMEOUT(f.Ready(), kLoadTimeoutMs);
+    const QStringList answers{
+        QStringLiteral("通知 許可: denied"),           QStringLiteral("位置 位置エラー 1"),
+        QStringLiteral("画面 NotAllowedError"),        QStringLiteral("貼り付け 貼れない"),
+        QStringLiteral("WebAssembly WebAssemblyなし"),  // V8 runs without its compilers
+    };
+    QTRY_COMPARE_WITH_TIMEOUT(f.Run(), ExpectedSnippet(answers.join(u','), QStringLiteral("\n")), kLoadTimeoutMs);
+    QCOMPARE(QApplication::topLevelWidgets().size(), 1);  // no window and no dialog
+  }
+
+  // Where a page may send itself: from the web, within the web; from a
+  // file, nowhere.
+  void aPageNavigatesOnlyWhereItWasLoaded_data() {
+    QTest::addColumn<QString>("from");
+    QTest::addColumn<QString>("to");
+    QTest::addColumn<QString>("by");
+    QTest::addColumn<bool>("goes");
+    const QString webPage = server_.Url("/event.html"), filePage = TestPageUrl("event.html");
+    QTest::newRow("web to web") << server_.Url("/leaving.html") << webPage << "script" << true;
+    QTest::newRow("web to web, by a refresh") << server_.Url("/leaving.html") << webPage << "refresh" << true;
+    QTest::newRow("web to a file") << server_.Url("/leaving.html") << filePage << "script" << false;
+    QTest::newRow("web to qrc") << server_.Url("/leaving.html") << "qrc:/quorvane/table_reader.js"
+                                << "script" << false;
+    QTest::newRow("web to a blob") << server_.Url("/leaving.html") << "blob"
+                                   << "script" << false;
+    QTest::newRow("file to a file") << TestPageUrl("leaving.html") << filePage << "script" << false;
+    QTest::newRow("file to the web") << TestPageUrl("leaving.html") << webPage << "script" << false;
+    QTest::newRow("file to the web, by a refresh") << TestPageUrl("leaving.html") << webPage << "refresh" << false;
+    QTest::newRow("file to a blob") << TestPageUrl("leaving.html") << "blob"
+                                    << "script" << false;
+  }
+  void aPageNavigatesOnlyWhereItWasLoaded() {
+    QFETCH(QString, from);
+    QFETCH(QString, to);
+    QFETCH(QString, by);
+    QFETCH(bool, goes);
+    QUrl address(from);
+    address.setQuery(QStringLiteral("to=%1&by=%2").arg(QString::fromLatin1(QUrl::toPercentEncoding(to)), by));
+    ShownWindowFixture<WebEngineBrowser> f;
+    f.Load(address.toString());
+    QTRY_VERIFY_WITH_TIMEOUT(f.Ready(), kLoadTimeoutMs);
+    if (goes) {
+      QTRY_COMPARE_WITH_TIMEOUT(ShownUrl(*f.browser), QUrl(to), kLoadTimeoutMs);
+      QTRY_COMPARE_WITH_TIMEOUT(f.Run(), ExpectedSnippet(kEventChoices, QStringLiteral("\n")), kLoadTimeoutMs);
+    } else {
+      QTest::qWait(1500);  // it tried half a second after it loaded
+      QCOMPARE(ShownUrl(*f.browser), address);
+      QCOMPARE(f.Run(), ExpectedSnippet(QStringLiteral("出発"), QStringLiteral("\n")));
+    }
+    QVERIFY(f.errors.empty());
+  }
+};
+
+QUORVANE_ENGINE_TEST_MAIN(LockedPageTest)
+
+#include "locked_page_test.moc"
