@@ -28,9 +28,6 @@ QString ToBoxText(const std::u16string& snippet) {
   return QString::fromStdU16String(snippet).replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
 }
 
-// The box's placeholder while the page loads, before any percentage is known.
-QString Loading() { return QStringLiteral("ページを読み込んでいます…"); }
-
 }  // namespace
 
 frm_Main::frm_Main(WebBrowser* browser, ErrorReport report)
@@ -117,7 +114,7 @@ frm_Main::frm_Main(WebBrowser* browser, ErrorReport report)
 void frm_Main::Load(const QString& address) {
   address_ = address;
   pageState_ = PageState::Loading;
-  txt_OutPut->SetPlaceholder(Loading());
+  txt_OutPut->SetPlaceholder(LoadingHint());
   RunHandler(report_, [&] { Form_Load(*web_Event, *cmd_Run, address); });
 }
 
@@ -125,18 +122,17 @@ void frm_Main::ShowProgress(qint32 progress, qint32 progressMax) {
   if (pageState_ == PageState::Ready) return;
   if (progress == progressMax) {
     pageState_ = PageState::Ready;
-    txt_OutPut->SetPlaceholder(QStringLiteral("「作成」を押すと投票用の記法ができます"));
+    txt_OutPut->SetPlaceholder(ReadyHint());
     return;
   }
   // A failed load is told until a load succeeds: a page that the error
   // leaves in view may go on loading things of its own.
   if (pageState_ == PageState::Failed) return;
   if (progressMax <= 0) {
-    txt_OutPut->SetPlaceholder(Loading());
+    txt_OutPut->SetPlaceholder(LoadingHint());
     return;
   }
-  const qint64 percent = std::clamp<qint64>(qint64(progress) * 100 / progressMax, 0, 100);
-  txt_OutPut->SetPlaceholder((Loading() + QStringLiteral(" %1%")).arg(percent));
+  txt_OutPut->SetPlaceholder(LoadingHint(int(std::clamp<qint64>(qint64(progress) * 100 / progressMax, 0, 100))));
 }
 
 void frm_Main::ShowFailure(const QString& why) {

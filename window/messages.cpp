@@ -124,6 +124,13 @@ QStringList ChoiceNotices(const ChoiceReport& report) {
   return lines;
 }
 
+QString LoadingHint(int percent) {
+  const QString loading = QStringLiteral("ページを読み込んでいます…");
+  return percent < 0 ? loading : loading + QStringLiteral(" %1%").arg(percent);
+}
+
+QString ReadyHint() { return QStringLiteral("「作成」を押すと投票用の記法ができます"); }
+
 QString ReadingNotice() { return QStringLiteral("ページを読み取っています…"); }
 
 QString ReadFailedNotice(ReadFailure why) {

@@ -24,6 +24,11 @@ QString RendererEndedText(const RendererEnd& end);
 QString CannotLoad(const QString& reason);
 QString CannotLoadLine(const QString& address, const QString& reason);
 
+// The box's hint while the page loads, with how far it has got when that is
+// known (0 to 100), and once the page is ready.
+QString LoadingHint(int percent = -1);
+QString ReadyHint();
+
 // While a press waits for a read that takes a while.
 QString ReadingNotice();
 // A press whose read gave no document.
