@@ -5,9 +5,10 @@
 // Pages: the typical event page of the tests; pages of 10,000, 100,000 and
 // 1,000,000 cells; and the event page's tables among the pictures, font and
 // videos of a real one, served on 127.0.0.1 with each of those answered
-// after 0.25 s, which the bare program fetches and the tool does not. The
-// program runs also give the peak memory of their process trees and the most
-// memory mappings of any of their processes.
+// after 0.25 s, which the bare program fetches and the tool does not. On the
+// event page and at 100,000 cells the tool runs also with V8's compilers on,
+// which it turns off. The program runs also give the peak memory of their
+// process trees and the most memory mappings of any of their processes.
 // Run it through bench/run_page_bench.sh.
 #include <benchmark/benchmark.h>
 
@@ -139,11 +140,12 @@ QProcessEnvironment* programEnvironment;
 // Runs a program to its end; the time is the wall time of the whole run.
 // Its process tree is sampled every 100 ms for its peaks. The event loop
 // runs meanwhile, so that the test server answers.
-void RunProgram(benchmark::State& state, const std::string& key, const QString& program, const QStringList& arguments) {
+void RunProgram(benchmark::State& state, const std::string& key, const QString& program, const QStringList& arguments,
+                const QProcessEnvironment& environment = *programEnvironment) {
   auto& peak = peaks[key];
   for (auto _ : state) {
     QProcess process;
-    process.setProcessEnvironment(*programEnvironment);
+    process.setProcessEnvironment(environment);
     process.setStandardOutputFile(QProcess::nullDevice());
     QEventLoop ended;
     QObject::connect(&process, &QProcess::finished, &ended, &QEventLoop::quit);
@@ -178,17 +180,27 @@ void RunProgram(benchmark::State& state, const std::string& key, const QString& 
 void BM_TimeToReady_Print(benchmark::State& state, const char* page) {
   RunProgram(state, std::string("print/") + page, QStringLiteral(QUORVANE_BINARY), {"--print", "--timeout", "600", "--url", PageUrl(page)});
 }
+// The tool with V8's compilers on, as the user's own V8 flags can ask.
+void BM_TimeToReady_PrintJit(benchmark::State& state, const char* page) {
+  QProcessEnvironment environment = *programEnvironment;
+  const QString flags = environment.value(QStringLiteral("QTWEBENGINE_CHROMIUM_FLAGS"));
+  environment.insert(QStringLiteral("QTWEBENGINE_CHROMIUM_FLAGS"), flags + QStringLiteral(" --js-flags=--no-jitless"));
+  RunProgram(state, std::string("print with JIT/") + page, QStringLiteral(QUORVANE_BINARY),
+             {"--print", "--timeout", "600", "--url", PageUrl(page)}, environment);
+}
 void BM_TimeToReady_Bare(benchmark::State& state, const char* page) {
   RunProgram(state, std::string("bare/") + page, QStringLiteral(BARE_PAGE_READER), {PageUrl(page)});
 }
 BENCHMARK_CAPTURE(BM_TimeToReady_Print, event, "event.html")->UseManualTime()->Iterations(5)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_TimeToReady_Bare, event, "event.html")->UseManualTime()->Iterations(5)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_TimeToReady_PrintJit, event, "event.html")->UseManualTime()->Iterations(5)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_TimeToReady_Print, pictures, kPicturesPage)->UseManualTime()->Iterations(5)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_TimeToReady_Bare, pictures, kPicturesPage)->UseManualTime()->Iterations(5)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_TimeToReady_Print, cells10k, "cells10k.html")->UseManualTime()->Iterations(5)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_TimeToReady_Bare, cells10k, "cells10k.html")->UseManualTime()->Iterations(5)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_TimeToReady_Print, cells100k, "cells100k.html")->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_TimeToReady_Bare, cells100k, "cells100k.html")->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_TimeToReady_PrintJit, cells100k, "cells100k.html")->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
 // About a minute a run.
 BENCHMARK_CAPTURE(BM_TimeToReady_Print, cells1m, "cells1m.html")->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_TimeToReady_Bare, cells1m, "cells1m.html")->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
@@ -255,6 +267,10 @@ int main(int argc, char** argv) {
        {std::pair{"event", 1.0}, {"pictures", 0.3}, {"cells10k", 1.05}, {"cells100k", 1.05}, {"cells1m", 1.1}})
     reporter.PrintRatio(std::string("time to ready, ") + page + ": --print / bare", std::string("BM_TimeToReady_Print/") + page,
                         std::string("BM_TimeToReady_Bare/") + page, target);
+  // What running V8 without its compilers costs (it is the tool's default).
+  for (const char* page : {"event", "cells100k"})
+    reporter.PrintRatio(std::string("time to ready, ") + page + ": --print / with the JIT", std::string("BM_TimeToReady_Print/") + page,
+                        std::string("BM_TimeToReady_PrintJit/") + page);
   for (const char* page : {"event.html", kPicturesPage, "cells10k.html", "cells100k.html", "cells1m.html"}) {
     const auto print = peaks.find(std::string("print/") + page), bare = peaks.find(std::string("bare/") + page);
     if (print == peaks.end() || bare == peaks.end()) continue;

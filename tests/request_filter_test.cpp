@@ -39,7 +39,8 @@ struct Resource {
 const QList<Resource> kResources{
     {"/r/hide.css", "text/css", "th.hidden { display: none; }", true},
     {"/r/table.js", "text/javascript",
-     "document.getElementById('here').innerHTML = '<table><tr><th>対象</th></tr><tr><td>赤組</td></tr></table>';", true},
+     "document.getElementById('here').innerHTML = '<table><tr><th>対象</th></tr><tr><td>赤組</td></tr></table>';",
+     true},
     {"/r/choice.txt", "text/plain; charset=utf-8", "白組", true},
     {"/r/frame.html", "text/html; charset=utf-8", "<p>枠の中", true},
     {"/r/icon.png", "image/png", Png(), false},
