@@ -176,8 +176,7 @@ CommandLine ReadCommandLine(int argc, const char* const* argv, const QString& ev
     }
     bool ok = false;
     line.timeoutSeconds = QByteArray(timeout).toDouble(&ok);
-    if (!ok || !std::isfinite(line.timeoutSeconds) || line.timeoutSeconds <= 0 ||
-        line.timeoutSeconds > kLongestTimeout)
+    if (!ok || !std::isfinite(line.timeoutSeconds) || line.timeoutSeconds <= 0 || line.timeoutSeconds > kLongestTimeout)
       line.problem = "--timeout takes a number of seconds above 0 and at most 86400, not " + QByteArray(timeout);
   }
   return line;
@@ -201,10 +200,12 @@ Options:
   --version          print the version and exit
   -h, --help         print this help and exit
 
-The event page: )" + eventPage.toUtf8() + R"(
+The event page: )" +
+         eventPage.toUtf8() + R"(
 
 Exit status:
-)" + ExitStatusList() + R"(
+)" + ExitStatusList() +
+         R"(
 Examples:
   quorvane
   quorvane --print > poll.txt

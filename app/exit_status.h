@@ -14,9 +14,12 @@ struct ExitStatusMeaning {
 
 inline constexpr ExitStatusMeaning kExitStatuses[] = {
     {ExitStatus::Done, "the markup was written, or the window was closed, or the help or the version was printed"},
-    {ExitStatus::Failed, "the page's tables could not be read; for the window: no display could be opened, or an error ended the program"},
+    {ExitStatus::Failed,
+     "the page's tables could not be read; for the window: no display could be opened, or an error ended the program"},
     {ExitStatus::UsageError, "a usage error"},
-    {ExitStatus::LoadFailed, "the page could not be loaded, or the process that renders it ended before it was ready; or the file given is missing, cannot be read or is no regular file"},
+    {ExitStatus::LoadFailed,
+     "the page could not be loaded, or the process that renders it ended before it was ready; or the file given is "
+     "missing, cannot be read or is no regular file"},
     {ExitStatus::TimedOut, "the page was not ready within the timeout"},
     {ExitStatus::WriteFailed, "standard output could not be written"},
 };

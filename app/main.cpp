@@ -12,9 +12,9 @@
 #include <cstring>
 
 #include "app/command_line.h"
-#include "app/print_snippet.h"
 #include "app/event_page.h"
 #include "app/platform_start.h"
+#include "app/print_snippet.h"
 #include "app/window_application.h"
 #include "browser/engine_process.h"
 #include "browser/web_engine_browser.h"
@@ -77,9 +77,11 @@ int main(int argc, char** argv) {
 
   const CommandLine line = ReadCommandLine(argc, argv, EventPageUrl());
   if (!line.problem.isEmpty()) return Usage(line.problem);
-  if (line.action == CommandLine::Action::Help) return Code(WriteOut(HelpText(EventPageUrl())) ? ExitStatus::Done : ExitStatus::WriteFailed);
+  if (line.action == CommandLine::Action::Help)
+    return Code(WriteOut(HelpText(EventPageUrl())) ? ExitStatus::Done : ExitStatus::WriteFailed);
   if (line.action == CommandLine::Action::Version)
-    return Code(WriteOut("Quorvane " QUORVANE_VERSION "\n" + EngineVersion() + "\n") ? ExitStatus::Done : ExitStatus::WriteFailed);
+    return Code(WriteOut("Quorvane " QUORVANE_VERSION "\n" + EngineVersion() + "\n") ? ExitStatus::Done
+                                                                                     : ExitStatus::WriteFailed);
 
   if (const QByteArray problem = PageFileProblem(line.address); !problem.isEmpty()) {
     std::fprintf(stderr, "quorvane: %s\n", problem.constData());

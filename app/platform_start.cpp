@@ -14,7 +14,6 @@
 namespace quorvane {
 namespace {
 
-
 // The Debian packages of Qt's platform plug-ins, by the plug-in's name.
 struct PluginPackage {
   const char* plugin;

@@ -10,9 +10,9 @@
 #include <cstring>
 
 #include "browser/web_engine_browser.h"
+#include "document/run_handler.h"
 #include "snippet/choice_list.h"
 #include "snippet/vote_snippet.h"
-#include "document/run_handler.h"
 #include "window/messages.h"
 
 namespace quorvane {
@@ -55,7 +55,8 @@ bool WriteAll(std::FILE* out, const QByteArray& bytes) {
   return std::fwrite(bytes.constData(), 1, size, out) == size && std::fflush(out) == 0;
 }
 
-ExitStatus PrintPage(WebBrowser& browser, const QString& address, double timeoutSeconds, std::FILE* out, std::FILE* err) {
+ExitStatus PrintPage(WebBrowser& browser, const QString& address, double timeoutSeconds, std::FILE* out,
+                     std::FILE* err) {
   // The first outcome ends the run, with its complaint if it has one;
   // whatever comes after it is ignored, and not told.
   QEventLoop loop;
@@ -84,8 +85,9 @@ ExitStatus PrintPage(WebBrowser& browser, const QString& address, double timeout
       const std::u16string snippet = BuildVoteSnippet(scan.list);
       if (!WriteAll(out, QString::fromStdU16String(snippet).toUtf8())) {
         const int error = errno;
-        finish(ExitStatus::WriteFailed,
-               QStringLiteral("記法を標準出力に書けませんでした: %1").arg(QString::fromLocal8Bit(std::strerror(error))));
+        finish(
+            ExitStatus::WriteFailed,
+            QStringLiteral("記法を標準出力に書けませんでした: %1").arg(QString::fromLocal8Bit(std::strerror(error))));
         return;
       }
       // The markup is the product, written whatever the notices say.
@@ -100,7 +102,8 @@ ExitStatus PrintPage(WebBrowser& browser, const QString& address, double timeout
     finish(ExitStatus::LoadFailed, CannotLoadLine(address, RendererEndedText(end)));
   });
   QTimer::singleShot(static_cast<int>(timeoutSeconds * 1000), &loop, [&] {
-    finish(ExitStatus::TimedOut, QStringLiteral("%1 秒待ってもページの読み込みが終わりませんでした: %2").arg(timeoutSeconds).arg(address));
+    finish(ExitStatus::TimedOut,
+           QStringLiteral("%1 秒待ってもページの読み込みが終わりませんでした: %2").arg(timeoutSeconds).arg(address));
   });
 
   browser.Navigate(address);

@@ -24,6 +24,7 @@ ExitStatus PrintSnippet(int& argc, char** argv, const QString& address, double t
 // snippet goes to `out`, then the notices on its choices to `err`, one line
 // each, with status Done; anything else goes to `err` in one line. Returns
 // the exit status.
-ExitStatus PrintPage(WebBrowser& browser, const QString& address, double timeoutSeconds, std::FILE* out, std::FILE* err);
+ExitStatus PrintPage(WebBrowser& browser, const QString& address, double timeoutSeconds, std::FILE* out,
+                     std::FILE* err);
 
 }  // namespace quorvane

@@ -24,17 +24,19 @@ int main(int argc, char** argv) {
   QWebEnginePage page;
   // A renderer that ends (a page too large for it) answers nothing more: the
   // run has failed, and says so.
-  QObject::connect(&page, &QWebEnginePage::renderProcessTerminated, [](QWebEnginePage::RenderProcessTerminationStatus, int code) {
-    std::fprintf(stderr, "bare_page_reader: the renderer ended (%d)\n", code);
-    QCoreApplication::exit(3);
-  });
+  QObject::connect(&page, &QWebEnginePage::renderProcessTerminated,
+                   [](QWebEnginePage::RenderProcessTerminationStatus, int code) {
+                     std::fprintf(stderr, "bare_page_reader: the renderer ended (%d)\n", code);
+                     QCoreApplication::exit(3);
+                   });
   QObject::connect(&page, &QWebEnginePage::loadFinished, [&](bool ok) {
     if (!ok) QCoreApplication::exit(1);
-    page.runJavaScript(QString::fromUtf8(kTableTextsScript), QWebEngineScript::ApplicationWorld, [](const QVariant& texts) {
-      const QByteArray bytes = texts.toString().toUtf8();
-      std::fwrite(bytes.constData(), 1, static_cast<std::size_t>(bytes.size()), stdout);
-      QCoreApplication::exit(0);
-    });
+    page.runJavaScript(QString::fromUtf8(kTableTextsScript), QWebEngineScript::ApplicationWorld,
+                       [](const QVariant& texts) {
+                         const QByteArray bytes = texts.toString().toUtf8();
+                         std::fwrite(bytes.constData(), 1, static_cast<std::size_t>(bytes.size()), stdout);
+                         QCoreApplication::exit(0);
+                       });
   });
   page.load(QUrl(QString::fromLocal8Bit(argv[1])));
   return app.exec();

@@ -13,9 +13,9 @@
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
-#include <QElapsedTimer>
 #include <QBuffer>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFile>
 #include <QImage>
@@ -25,16 +25,16 @@
 #include <QTimer>
 #include <QUrl>
 #include <QWebEnginePage>
+#include <QWebEngineScript>
+#include <QWebEngineScriptCollection>
 #include <algorithm>
 #include <cstring>
 #include <map>
-#include <QWebEngineScript>
-#include <QWebEngineScriptCollection>
 
-#include "engine_page.h"
 #include "browser/engine_process.h"
 #include "browser/page_reader.h"
 #include "document/table_snapshot.h"
+#include "engine_page.h"
 #include "http_test_server.h"
 #include "process_tree.h"
 #include "ratio_reporter.h"
@@ -108,7 +108,8 @@ void ServePicturesPage() {
 
 void WritePages() {
   QFile::copy(QStringLiteral(QUORVANE_TEST_PAGES "/event.html"), pages->filePath(QStringLiteral("event.html")));
-  for (auto [name, cells] : {std::pair{"cells10k.html", 10000}, {"cells100k.html", 100000}, {"cells1m.html", 1000000}}) {
+  for (auto [name, cells] :
+       {std::pair{"cells10k.html", 10000}, {"cells100k.html", 100000}, {"cells1m.html", 1000000}}) {
     QFile page(pages->filePath(QString::fromLatin1(name)));
     if (!page.open(QIODevice::WriteOnly) || page.write(GeneratedPage(cells)) < 0) qFatal("cannot write the pages");
   }
@@ -178,7 +179,8 @@ void RunProgram(benchmark::State& state, const std::string& key, const QString& 
 }
 
 void BM_TimeToReady_Print(benchmark::State& state, const char* page) {
-  RunProgram(state, std::string("print/") + page, QStringLiteral(QUORVANE_BINARY), {"--print", "--timeout", "600", "--url", PageUrl(page)});
+  RunProgram(state, std::string("print/") + page, QStringLiteral(QUORVANE_BINARY),
+             {"--print", "--timeout", "600", "--url", PageUrl(page)});
 }
 // The tool with V8's compilers on, as the user's own V8 flags can ask.
 void BM_TimeToReady_PrintJit(benchmark::State& state, const char* page) {
@@ -191,19 +193,55 @@ void BM_TimeToReady_PrintJit(benchmark::State& state, const char* page) {
 void BM_TimeToReady_Bare(benchmark::State& state, const char* page) {
   RunProgram(state, std::string("bare/") + page, QStringLiteral(BARE_PAGE_READER), {PageUrl(page)});
 }
-BENCHMARK_CAPTURE(BM_TimeToReady_Print, event, "event.html")->UseManualTime()->Iterations(5)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_TimeToReady_Bare, event, "event.html")->UseManualTime()->Iterations(5)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_TimeToReady_PrintJit, event, "event.html")->UseManualTime()->Iterations(5)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_TimeToReady_Print, pictures, kPicturesPage)->UseManualTime()->Iterations(5)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_TimeToReady_Bare, pictures, kPicturesPage)->UseManualTime()->Iterations(5)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_TimeToReady_Print, cells10k, "cells10k.html")->UseManualTime()->Iterations(5)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_TimeToReady_Bare, cells10k, "cells10k.html")->UseManualTime()->Iterations(5)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_TimeToReady_Print, cells100k, "cells100k.html")->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_TimeToReady_Bare, cells100k, "cells100k.html")->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_TimeToReady_PrintJit, cells100k, "cells100k.html")->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_TimeToReady_Print, event, "event.html")
+    ->UseManualTime()
+    ->Iterations(5)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_TimeToReady_Bare, event, "event.html")
+    ->UseManualTime()
+    ->Iterations(5)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_TimeToReady_PrintJit, event, "event.html")
+    ->UseManualTime()
+    ->Iterations(5)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_TimeToReady_Print, pictures, kPicturesPage)
+    ->UseManualTime()
+    ->Iterations(5)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_TimeToReady_Bare, pictures, kPicturesPage)
+    ->UseManualTime()
+    ->Iterations(5)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_TimeToReady_Print, cells10k, "cells10k.html")
+    ->UseManualTime()
+    ->Iterations(5)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_TimeToReady_Bare, cells10k, "cells10k.html")
+    ->UseManualTime()
+    ->Iterations(5)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_TimeToReady_Print, cells100k, "cells100k.html")
+    ->UseManualTime()
+    ->Iterations(3)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_TimeToReady_Bare, cells100k, "cells100k.html")
+    ->UseManualTime()
+    ->Iterations(3)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_TimeToReady_PrintJit, cells100k, "cells100k.html")
+    ->UseManualTime()
+    ->Iterations(3)
+    ->Unit(benchmark::kMillisecond);
 // About a minute a run.
-BENCHMARK_CAPTURE(BM_TimeToReady_Print, cells1m, "cells1m.html")->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_TimeToReady_Bare, cells1m, "cells1m.html")->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_TimeToReady_Print, cells1m, "cells1m.html")
+    ->UseManualTime()
+    ->Iterations(3)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_TimeToReady_Bare, cells1m, "cells1m.html")
+    ->UseManualTime()
+    ->Iterations(3)
+    ->Unit(benchmark::kMillisecond);
 
 // One page with 100,000 cells, loaded once, for the two scripts.
 QWebEnginePage* bigPage;
@@ -217,7 +255,8 @@ void BM_Snapshot_Document(benchmark::State& state) {
     QElapsedTimer clock;
     clock.start();
     const QString text = RunScript(quorvane::PageReader::ReadCall()).toString();
-    auto document = std::make_shared<const quorvane::MemoryDocument>(quorvane::ReadTableSnapshot(text.toStdU16String()));
+    auto document =
+        std::make_shared<const quorvane::MemoryDocument>(quorvane::ReadTableSnapshot(text.toStdU16String()));
     state.SetIterationTime(static_cast<double>(clock.nsecsElapsed()) / 1e9);
     benchmark::DoNotOptimize(document);
   }
@@ -265,12 +304,13 @@ int main(int argc, char** argv) {
   std::printf("\nratios measured in this run (%d cores):\n", QThread::idealThreadCount());
   for (auto [page, target] :
        {std::pair{"event", 1.0}, {"pictures", 0.3}, {"cells10k", 1.05}, {"cells100k", 1.05}, {"cells1m", 1.1}})
-    reporter.PrintRatio(std::string("time to ready, ") + page + ": --print / bare", std::string("BM_TimeToReady_Print/") + page,
-                        std::string("BM_TimeToReady_Bare/") + page, target);
+    reporter.PrintRatio(std::string("time to ready, ") + page + ": --print / bare",
+                        std::string("BM_TimeToReady_Print/") + page, std::string("BM_TimeToReady_Bare/") + page,
+                        target);
   // What running V8 without its compilers costs (it is the tool's default).
   for (const char* page : {"event", "cells100k"})
-    reporter.PrintRatio(std::string("time to ready, ") + page + ": --print / with the JIT", std::string("BM_TimeToReady_Print/") + page,
-                        std::string("BM_TimeToReady_PrintJit/") + page);
+    reporter.PrintRatio(std::string("time to ready, ") + page + ": --print / with the JIT",
+                        std::string("BM_TimeToReady_Print/") + page, std::string("BM_TimeToReady_PrintJit/") + page);
   for (const char* page : {"event.html", kPicturesPage, "cells10k.html", "cells100k.html", "cells1m.html"}) {
     const auto print = peaks.find(std::string("print/") + page), bare = peaks.find(std::string("bare/") + page);
     if (print == peaks.end() || bare == peaks.end()) continue;

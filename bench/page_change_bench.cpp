@@ -26,10 +26,10 @@
 #include <cstdio>
 #include <vector>
 
-#include "engine_page.h"
 #include "browser/engine_process.h"
 #include "browser/page_reader.h"
 #include "browser/web_engine_browser.h"
+#include "engine_page.h"
 #include "process_tree.h"
 #include "window/frm_main.h"
 
@@ -37,7 +37,6 @@ namespace {
 
 using namespace quorvane;
 using namespace quorvane::testing;
-
 
 // A page of one table that is never scanned, then `tables` tables of `rows`
 // rows of `cells` cells after a first row that holds the keyword; `script`
@@ -60,8 +59,11 @@ QByteArray TablePage(int tables, int rows, int cells, const QByteArray& script) 
 // Every `everyMs`, changes `count` cells of the scanned tables, others each time.
 QByteArray ChangingCells(int count, int everyMs) {
   return "const cells = Array.from(document.querySelectorAll('table + table td')); let n = 0;"
-         " setInterval(() => { for (let i = 0; i < " + QByteArray::number(count) + "; ++i, ++n)"
-         " cells[(n * 7919) % cells.length].textContent = 'changed ' + n; }, " + QByteArray::number(everyMs) + ");";
+         " setInterval(() => { for (let i = 0; i < " +
+         QByteArray::number(count) +
+         "; ++i, ++n)"
+         " cells[(n * 7919) % cells.length].textContent = 'changed ' + n; }, " +
+         QByteArray::number(everyMs) + ");";
 }
 
 QString WritePage(const QString& dir, const QString& name, const QByteArray& html) {
@@ -100,7 +102,7 @@ qint64 TreeTicks() {
     QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
     if (!stat.open(QIODevice::ReadOnly)) continue;
     const QByteArray line = stat.readAll();
-    const QList<QByteArray> fields = line.mid(line.lastIndexOf(')') + 2).split(' ');  // from field 3, "state"
+    const QList<QByteArray> fields = line.mid(line.lastIndexOf(')') + 2).split(' ');   // from field 3, "state"
     if (fields.size() > 12) sum += fields[11].toLongLong() + fields[12].toLongLong();  // utime + stime
   }
   return sum;
@@ -155,7 +157,8 @@ QString PressMs(const QString& url) {
   QElapsedTimer clock;
   qint64 readIn = 0;
   // The reader's own signal comes before the window hears of the read.
-  QObject::connect(tool.browser->findChild<PageReader*>(), &PageReader::DocumentRead, [&] { readIn = clock.nsecsElapsed(); });
+  QObject::connect(tool.browser->findChild<PageReader*>(), &PageReader::DocumentRead,
+                   [&] { readIn = clock.nsecsElapsed(); });
   std::vector<int> presses, afterRead;
   for (int i = 0; i < 5; ++i) {
     QEventLoop painted;
@@ -233,7 +236,8 @@ int main(int argc, char** argv) {
   for (const Case& c : cases) {
     const QString tool = Measure({"cpu", c.url, "tool"});
     const QString bare = Measure({"cpu", c.url, "bare"});
-    std::printf("  %-58s  %6s  %9s  %6.1f\n", c.what, qPrintable(tool), qPrintable(bare), tool.toDouble() - bare.toDouble());
+    std::printf("  %-58s  %6s  %9s  %6.1f\n", c.what, qPrintable(tool), qPrintable(bare),
+                tool.toDouble() - bare.toDouble());
     std::fflush(stdout);
   }
   std::printf("  (goal: extra <= 2)\n\na press, from the click to the box written (median of 5):\n");
@@ -242,7 +246,8 @@ int main(int argc, char** argv) {
   const QStringList bigPress = Measure({"press", long100k}).split(u' ');
   const int read = Measure({"read", long100k}).toInt();
   const int after = bigPress.value(1).toInt();
-  std::printf("  100,000 cells:       %s ms; one whole read %d ms, after the read %d ms  (goal <= 1.5 x %d + %d = %d)\n",
-              qPrintable(bigPress.value(0)), read, after, read, after, read * 3 / 2 + after);
+  std::printf(
+      "  100,000 cells:       %s ms; one whole read %d ms, after the read %d ms  (goal <= 1.5 x %d + %d = %d)\n",
+      qPrintable(bigPress.value(0)), read, after, read, after, read * 3 / 2 + after);
   return 0;
 }

@@ -93,7 +93,7 @@ int main(int argc, char** argv) {
   reporter.PrintRatio("plain appends, 1M cells / 100k cells", "BM_AppendFloor/1000000", "BM_AppendFloor/100000");
   for (const char* size : {"10000", "100000", "1000000"})
     reporter.PrintRatio(std::string("scan / plain appends, ") + size + " cells", std::string("BM_Scan/") + size,
-               std::string("BM_AppendFloor/") + size, 4);
+                        std::string("BM_AppendFloor/") + size, 4);
   reporter.PrintRatio("snippet, 10 MiB / 1 MB (sizes 10.5 : 1)", "BM_VoteSnippet/10485760", "BM_VoteSnippet/1000000");
   reporter.PrintRatio("plain copy, 10 MiB / 1 MB (sizes 10.5 : 1)", "BM_CopyFloor/10485760", "BM_CopyFloor/1000000");
   reporter.PrintRatio("snippet / plain copy, 10 MiB", "BM_VoteSnippet/10485760", "BM_CopyFloor/10485760");

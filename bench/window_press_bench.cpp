@@ -63,7 +63,8 @@ qint64 StallMs(int cells) {
   PaintClock paints(window.txt_OutPut->viewport());
   paints.clock.start();
   window.cmd_Run->click();
-  while (paints.firstPaintMs < 0 && paints.clock.elapsed() < 120000) QApplication::processEvents(QEventLoop::WaitForMoreEvents);
+  while (paints.firstPaintMs < 0 && paints.clock.elapsed() < 120000)
+    QApplication::processEvents(QEventLoop::WaitForMoreEvents);
   if (window.txt_OutPut->toPlainText().size() < cells) qFatal("the press did not fill the box");
   return paints.firstPaintMs;
 }

@@ -1,11 +1,11 @@
 #include "browser/engine_process.h"
 
+#include <QtWebEngineCore/qtwebenginecoreglobal.h>
 #include <unistd.h>
 
 #include <QCoreApplication>
 #include <QFile>
 #include <QLoggingCategory>
-#include <QtWebEngineCore/qtwebenginecoreglobal.h>
 
 namespace quorvane {
 

@@ -1,11 +1,10 @@
 #include "browser/page_reader.h"
 
-#include <utility>
-
 #include <QFile>
 #include <QPointer>
 #include <QWebEngineLoadingInfo>
 #include <QWebEngineScriptCollection>
+#include <utility>
 
 #include "browser/engine_process.h"
 #include "document/error.h"

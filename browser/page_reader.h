@@ -14,8 +14,8 @@
 #include <cstdint>
 #include <memory>
 
-#include "document/document.h"
 #include "browser/web_browser.h"
+#include "document/document.h"
 
 class QWebEngineLoadingInfo;
 

@@ -49,8 +49,6 @@ std::shared_ptr<const quorvane::Document> WebEngineBrowser::Document() const { r
 
 void WebEngineBrowser::ReadDocument() { reader_->ReadDocument(); }
 
-void WebEngineBrowser::resizeEvent(QResizeEvent* event) {
-  view_->resize(event->size().expandedTo(kLayoutSize));
-}
+void WebEngineBrowser::resizeEvent(QResizeEvent* event) { view_->resize(event->size().expandedTo(kLayoutSize)); }
 
 }  // namespace quorvane

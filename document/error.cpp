@@ -29,7 +29,6 @@ std::string Describe(ErrorCode code, const std::string& detail) {
 
 }  // namespace
 
-Error::Error(ErrorCode code, const std::string& detail)
-    : std::runtime_error(Describe(code, detail)), code_(code) {}
+Error::Error(ErrorCode code, const std::string& detail) : std::runtime_error(Describe(code, detail)), code_(code) {}
 
 }  // namespace quorvane

@@ -8,12 +8,12 @@
 namespace quorvane {
 
 enum class ErrorCode : int {
-  Overflow = 6,            // a loop counter went past 2147483647
-  IndexOutOfRange = 9,     // a collection was asked for an item it does not have
-  NoDocument = 91,         // the browser control holds no document
-  NotSupported = 438,      // the object does not answer to that member
-  OutOfMemory = 7,         // memory ran out
-  Internal = 51,           // anything else that escaped a handler
+  Overflow = 6,         // a loop counter went past 2147483647
+  IndexOutOfRange = 9,  // a collection was asked for an item it does not have
+  NoDocument = 91,      // the browser control holds no document
+  NotSupported = 438,   // the object does not answer to that member
+  OutOfMemory = 7,      // memory ran out
+  Internal = 51,        // anything else that escaped a handler
 };
 
 class Error : public std::runtime_error {

@@ -6,8 +6,8 @@
 #include <random>
 #include <set>
 
-#include "document_builders.h"
 #include "document/error.h"
+#include "document_builders.h"
 #include "recording_document.h"
 #include "snippet/vote_snippet.h"
 #include "u16string_printer.h"
@@ -51,10 +51,10 @@ const std::vector<ScanCase> kScanCases = {
     {"only the first table mentions the keyword", {kAny, Table({{u"種類"}, {u"A"}})}, u""},
     {"rows after the first", {kAny, Table({{u"対象"}, {u"A", u"B"}, {u"C"}})}, u"A B,C"},
     {"leading empty cells leave no trace, later ones a space",
-     {kAny, Table({{u"対象"}, {u"", u"A", u"", u"B"}})}, u"A  B"},
+     {kAny, Table({{u"対象"}, {u"", u"A", u"", u"B"}})},
+     u"A  B"},
     {"an empty last cell leaves a trailing space", {kAny, Table({{u"対象"}, {u"A", u""}})}, u"A "},
-    {"empty rows before the first choice leave no trace",
-     {kAny, Table({{u"対象"}, {}, {u"", u""}, {u"X"}})}, u"X"},
+    {"empty rows before the first choice leave no trace", {kAny, Table({{u"対象"}, {}, {u"", u""}, {u"X"}})}, u"X"},
     {"an empty row in the middle", {kAny, Table({{u"対象"}, {u"X"}, {}, {u"Y"}})}, u"X,,Y"},
     {"an empty row at the end", {kAny, Table({{u"対象"}, {u"X"}, {u""}})}, u"X,"},
     {"only empty rows", {kAny, Table({{u"対象"}, {u"", u""}, {}})}, u""},
@@ -62,18 +62,20 @@ const std::vector<ScanCase> kScanCases = {
      {kAny, Table({{u"対象"}, {u"a"}, {u"b"}}), Table({{u"種類"}, {u"skip"}}), Table({{u"対象"}, {u"c"}})},
      u"a,b,c"},
     {"empty rows of an earlier table come before the first choice",
-     {kAny, Table({{u"対象"}, {u""}, {}}), Table({{u"対象"}, {u"a"}})}, u"a"},
+     {kAny, Table({{u"対象"}, {u""}, {}}), Table({{u"対象"}, {u"a"}})},
+     u"a"},
     {"tables of one row or none add nothing",
      {kAny, Table({{u"対象"}, {u"a"}}), Table({{u"対象"}}), Table(u"対象", {}), Table({{u"対象"}, {u"b"}})},
      u"a,b"},
     {"the keyword may stand anywhere in the table's text",
-     {kAny, Table(u"見出し 参加対象 など", {{u"見出し"}, {u"a"}})}, u"a"},
+     {kAny, Table(u"見出し 参加対象 など", {{u"見出し"}, {u"a"}})},
+     u"a"},
     {"the two characters apart do not count", {kAny, Table({{u"対", u"象"}, {u"A"}})}, u""},
     {"parentheses, marks and spaces stand as they are",
-     {kAny, Table({{u"対象"}, {u"x)(y"}, {u" a ", u"#--"}})}, u"x)(y, a  #--"},
+     {kAny, Table({{u"対象"}, {u"x)(y"}, {u" a ", u"#--"}})},
+     u"x)(y, a  #--"},
     {"a comma in a cell is no separator", {kAny, Table({{u"対象"}, {u"p,q"}, {u"r"}})}, u"p，q,r"},
-    {"characters above U+FFFF", {kAny, Table({{u"対象"}, {u"\U0001F3AE", u"\U00020BB7"}})},
-     u"\U0001F3AE \U00020BB7"},
+    {"characters above U+FFFF", {kAny, Table({{u"対象"}, {u"\U0001F3AE", u"\U00020BB7"}})}, u"\U0001F3AE \U00020BB7"},
     // T1 encloses T2 in a cell of its row 1; the only keyword is inside T2.
     {"an enclosing table is scanned too, then the inner one",
      {kAny, Table(u"外側\n対象\ny\n", {{u"外側"}, {u"対象\ny\n"}}), Table(u"対象\ny\n", {{u"対象"}, {u"y"}})},
@@ -261,22 +263,20 @@ TEST(ScanReport, SaysWhenThereIsNoChoice) {
 }
 
 TEST(ScanCalls, WalkTheChainAgainForEveryCell) {
-  RecordingDocument document({kAny, Table({{u"対象"}, {u"a", u"b"}}), Table({{u"種類"}}),
-                              Table({{u"対象"}, {u"c"}, {}})});
+  RecordingDocument document(
+      {kAny, Table({{u"対象"}, {u"a", u"b"}}), Table({{u"種類"}}), Table({{u"対象"}, {u"c"}, {}})});
   EXPECT_EQ(BuildChoiceList(&document), u"a b,c,");
   const std::vector<std::string> expected = {
       "getElementsByTagName", "tables.length",
       // T1: tested, taken, its rows counted; row 1 with two cells.
-      "tables.Item(1)", "table.innertext", "tables(1)", "table.rows", "rows.length",
-      "table.rows", "rows.Item(1)", "row.cells", "cells.length",
-      "table.rows", "rows.Item(1)", "row.cells", "cells.Item(0)", "cell.innertext",
+      "tables.Item(1)", "table.innertext", "tables(1)", "table.rows", "rows.length", "table.rows", "rows.Item(1)",
+      "row.cells", "cells.length", "table.rows", "rows.Item(1)", "row.cells", "cells.Item(0)", "cell.innertext",
       "table.rows", "rows.Item(1)", "row.cells", "cells.Item(1)", "cell.innertext",
       // T2: tested only.
       "tables.Item(2)", "table.innertext",
       // T3: row 1 with one cell, row 2 with none.
-      "tables.Item(3)", "table.innertext", "tables(3)", "table.rows", "rows.length",
-      "table.rows", "rows.Item(1)", "row.cells", "cells.length",
-      "table.rows", "rows.Item(1)", "row.cells", "cells.Item(0)", "cell.innertext",
+      "tables.Item(3)", "table.innertext", "tables(3)", "table.rows", "rows.length", "table.rows", "rows.Item(1)",
+      "row.cells", "cells.length", "table.rows", "rows.Item(1)", "row.cells", "cells.Item(0)", "cell.innertext",
       "table.rows", "rows.Item(2)", "row.cells", "cells.length"};
   EXPECT_EQ(document.calls, expected);
 }

@@ -65,7 +65,8 @@ QString ReferenceChoices(const QString& address) {
                        });
   });
   page.load(QUrl(address));
-  if (!QTest::qWaitFor([&] { return scanned; }, kBigPageTimeoutMs)) qWarning("no reference scan of %s", qPrintable(address));
+  if (!QTest::qWaitFor([&] { return scanned; }, kBigPageTimeoutMs))
+    qWarning("no reference scan of %s", qPrintable(address));
   return choices;
 }
 
@@ -73,7 +74,8 @@ QString ReferenceChoices(const QString& address) {
 constexpr int kMillionRows = 100000;
 
 QByteArray MillionCellPage() {
-  QByteArray html = "<!DOCTYPE html><meta charset=utf-8><table><tr><td>x</td></tr></table><table><tr><th>対象</th></tr>";
+  QByteArray html =
+      "<!DOCTYPE html><meta charset=utf-8><table><tr><td>x</td></tr></table><table><tr><th>対象</th></tr>";
   html.reserve(20 << 20);
   for (int n = 0; n < kMillionRows * 10; n += 10) {
     html += "<tr>";
@@ -117,16 +119,16 @@ class HostilePagesTest : public QObject {
 
  private slots:
   void initTestCase() {
-    for (const char* page : {"throwing.html", "tampering.html", "rebuilding.html", "popups.html", "download.html",
-                             "event.html"})
+    for (const char* page :
+         {"throwing.html", "tampering.html", "rebuilding.html", "popups.html", "download.html", "event.html"})
       server_.ServePage(QString::fromLatin1(page));
     server_.Serve("/file.bin", HttpTestServer::Download());
     server_.Serve("/nested.html", {200, "text/html", NestedPage(), {}});
     server_.Serve("/million.html", {200, "text/html", MillionCellPage(), {}});
     server_.Serve("/endless.html", HttpTestServer::Endless());
 
-    for (const char* path : {"/throwing.html", "/tampering.html", "/rebuilding.html", "/popups.html",
-                             "/download.html", "/nested.html"})
+    for (const char* path :
+         {"/throwing.html", "/tampering.html", "/rebuilding.html", "/popups.html", "/download.html", "/nested.html"})
       choices_[path] = ReferenceChoices(server_.Url(path));
     choices_["/million.html"] = MillionCellChoices();
 
@@ -153,9 +155,7 @@ class HostilePagesTest : public QObject {
     QElapsedTimer sinceTick;
     qint64 longestGap = 0;
     QTimer ticks;
-    connect(&ticks, &QTimer::timeout, this, [&] {
-      longestGap = std::max(longestGap, sinceTick.restart());
-    });
+    connect(&ticks, &QTimer::timeout, this, [&] { longestGap = std::max(longestGap, sinceTick.restart()); });
     sinceTick.start();
     ticks.start(20);
 

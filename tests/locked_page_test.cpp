@@ -10,8 +10,8 @@
 #include "engine_test_main.h"
 #include "expected_snippet.h"
 #include "http_test_server.h"
-#include "timeouts.h"
 #include "process_tree.h"
+#include "timeouts.h"
 #include "tool_process.h"
 #include "window_fixture.h"
 
@@ -19,7 +19,6 @@ using namespace quorvane;
 using namespace quorvane::testing;
 
 namespace {
-
 
 // A page that keeps V8 busy long enough for its compilers to start, then
 // tells the server; its load never ends, so the tool waits meanwhile.

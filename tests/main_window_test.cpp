@@ -15,11 +15,11 @@
 #include <QWindow>
 #include <cstdlib>
 
+#include "app/window_application.h"
 #include "document_builders.h"
 #include "expected_snippet.h"
 #include "fake_browser.h"
 #include "window/key_down.h"
-#include "app/window_application.h"
 #include "window_fixture.h"
 
 using namespace quorvane;
@@ -34,8 +34,8 @@ namespace {
 
 // An event page: the first table is never read, the second holds the choices.
 std::shared_ptr<const Document> EventDocument() {
-  return std::make_shared<MemoryDocument>(std::vector<TableData>{
-      Table({{u"お知らせ"}}), Table({{u"対象", u"報酬"}, {u"A", u"B"}, {u"C"}})});
+  return std::make_shared<MemoryDocument>(
+      std::vector<TableData>{Table({{u"お知らせ"}}), Table({{u"対象", u"報酬"}, {u"A", u"B"}, {u"C"}})});
 }
 
 }  // namespace
@@ -129,8 +129,8 @@ class MainWindowTest : public QObject {
     QTest::newRow("Shift+A") << int(Qt::Key_A) << Qt::KeyboardModifiers(Qt::ShiftModifier) << 65 << 1;
     QTest::newRow("Ctrl+A") << int(Qt::Key_A) << Qt::KeyboardModifiers(Qt::ControlModifier) << 65 << 2;
     QTest::newRow("Alt+A") << int(Qt::Key_A) << Qt::KeyboardModifiers(Qt::AltModifier) << 65 << 4;
-    QTest::newRow("Ctrl+Shift+Alt+A") << int(Qt::Key_A)
-                                      << (Qt::ControlModifier | Qt::ShiftModifier | Qt::AltModifier) << 65 << 7;
+    QTest::newRow("Ctrl+Shift+Alt+A") << int(Qt::Key_A) << (Qt::ControlModifier | Qt::ShiftModifier | Qt::AltModifier)
+                                      << 65 << 7;
     QTest::newRow("Ctrl+B") << int(Qt::Key_B) << Qt::KeyboardModifiers(Qt::ControlModifier) << 66 << 2;
     QTest::newRow("Enter") << int(Qt::Key_Return) << Qt::KeyboardModifiers() << 13 << 0;
   }
@@ -208,14 +208,14 @@ class MainWindowTest : public QObject {
                                   << false << typed;
     QTest::newRow("Ctrl+Alt+A") << int(Qt::Key_A) << (Qt::ControlModifier | Qt::AltModifier) << QString() << false
                                 << false << typed;
-    QTest::newRow("Ctrl+Alt+A with a letter") << int(Qt::Key_A) << (Qt::ControlModifier | Qt::AltModifier) << "a"
-                                              << false << false << typed;
+    QTest::newRow("Ctrl+Alt+A with a letter")
+        << int(Qt::Key_A) << (Qt::ControlModifier | Qt::AltModifier) << "a" << false << false << typed;
     QTest::newRow("Alt+A with a letter") << int(Qt::Key_A) << Qt::KeyboardModifiers(Qt::AltModifier) << "a" << false
                                          << false << typed;
-    QTest::newRow("Alt+Shift+A with a letter") << int(Qt::Key_A) << (Qt::AltModifier | Qt::ShiftModifier) << "A"
-                                               << false << false << typed;
-    QTest::newRow("Ctrl+Shift+A with a letter") << int(Qt::Key_A) << (Qt::ControlModifier | Qt::ShiftModifier) << "A"
-                                                << false << false << typed;
+    QTest::newRow("Alt+Shift+A with a letter")
+        << int(Qt::Key_A) << (Qt::AltModifier | Qt::ShiftModifier) << "A" << false << false << typed;
+    QTest::newRow("Ctrl+Shift+A with a letter")
+        << int(Qt::Key_A) << (Qt::ControlModifier | Qt::ShiftModifier) << "A" << false << false << typed;
     QTest::newRow("Super+A with a letter")
         << int(Qt::Key_A) << Qt::KeyboardModifiers(Qt::MetaModifier) << "a" << false << false << typed;
     QTest::newRow("Super+Shift+A with a letter")
@@ -284,8 +284,8 @@ class MainWindowTest : public QObject {
     QTest::newRow("CR LF") << QStringLiteral("A\r\nB") << QStringLiteral("A B");
     QTest::newRow("CR before CR LF") << QStringLiteral("A\r\r\nB") << QStringLiteral("A  B");
     QTest::newRow("frame marks") << QStringLiteral("A\uFDD0B\uFDD1") << QStringLiteral("A\uFDD0B\uFDD1");
-    QTest::newRow("tab, object mark, above U+FFFF") << QStringLiteral("\t\uFFFC\U0001F3AE")
-                                                     << QStringLiteral("\t\uFFFC\U0001F3AE");
+    QTest::newRow("tab, object mark, above U+FFFF")
+        << QStringLiteral("\t\uFFFC\U0001F3AE") << QStringLiteral("\t\uFFFC\U0001F3AE");
   }
   void theCopyIsTheSnippet() {
     QFETCH(QString, cell);
@@ -545,7 +545,8 @@ class MainWindowTest : public QObject {
     QCOMPARE(done.count(), 1);
     QCOMPARE(f.window.txt_OutPut->toPlainText(), QStringLiteral("編集中の文章"));
     const QString notice = f.window.lbl_Notice->accessibleDescription();
-    QVERIFY2(notice.startsWith(QStringLiteral("ページを読み取れませんでした")) && notice.contains(told), qPrintable(notice));
+    QVERIFY2(notice.startsWith(QStringLiteral("ページを読み取れませんでした")) && notice.contains(told),
+             qPrintable(notice));
     QVERIFY(f.errors.empty());
   }
 
@@ -602,8 +603,9 @@ class MainWindowTest : public QObject {
       box->accept();
     });
     ShowErrorAndQuit(Error(ErrorCode::NotSupported, "rows"));
-    QVERIFY2(shown.contains(u"438") && shown.contains(QStringLiteral("サポートしていません")) && shown.contains(u"rows"),
-             qPrintable(shown));
+    QVERIFY2(
+        shown.contains(u"438") && shown.contains(QStringLiteral("サポートしていません")) && shown.contains(u"rows"),
+        qPrintable(shown));
     QCOMPARE(QApplication::exec(), EXIT_FAILURE);  // the program's loop ends as soon as it runs
   }
 

@@ -37,10 +37,11 @@ class MessagesTest : public QObject {
                                  << "サーバーの証明書を信頼できません (net::ERR_CERT_AUTHORITY_INVALID)";
     QTest::newRow("reset") << LoadFailure{Kind::Network, -101, "net::ERR_CONNECTION_RESET", {}}
                            << "接続が切られました (net::ERR_CONNECTION_RESET)";
-    QTest::newRow("another, as the engine names it") << LoadFailure{Kind::Network, -3, "net::ERR_ABORTED", {}}
-                                                     << "net::ERR_ABORTED";
+    QTest::newRow("another, as the engine names it")
+        << LoadFailure{Kind::Network, -3, "net::ERR_ABORTED", {}} << "net::ERR_ABORTED";
     QTest::newRow("no name") << LoadFailure{Kind::Network, -3, {}, {}} << "-3";
-    QTest::newRow("HTTP status") << LoadFailure{Kind::HttpStatus, 404, {}, {}} << "サーバーがエラーを返しました (HTTP 404)";
+    QTest::newRow("HTTP status") << LoadFailure{Kind::HttpStatus, 404, {}, {}}
+                                 << "サーバーがエラーを返しました (HTTP 404)";
     QTest::newRow("stopped") << LoadFailure{Kind::Stopped, 0, {}, {}} << "読み込みが中断されました";
     QTest::newRow("unreadable") << LoadFailure{Kind::Unreadable, 0, {}, {}} << "ページの表を読み取れませんでした";
   }
@@ -70,8 +71,9 @@ class MessagesTest : public QObject {
     QTest::newRow("crashed, limit unknown") << RendererEnd{Kind::Crashed, SIGSEGV, -1} << crashed;
     QTest::newRow("crashed, default limit")
         << RendererEnd{Kind::Crashed, SIGSEGV, 65530}
-        << crashed + "。非常に大きなページでは vm.max_map_count (いまは 65530) が足りないこともあります。"
-                     "sudo sysctl vm.max_map_count=262144 で上げられます";
+        << crashed +
+               "。非常に大きなページでは vm.max_map_count (いまは 65530) が足りないこともあります。"
+               "sudo sysctl vm.max_map_count=262144 で上げられます";
   }
   void rendererEnds() {
     QFETCH(RendererEnd, end);

@@ -1,11 +1,11 @@
 // Loading of the event page and readiness, with a fake browser control.
 #include <QPaintEvent>
-#include <csignal>
 #include <QTest>
 #include <QUrl>
+#include <csignal>
 
-#include "fake_browser.h"
 #include "app/event_page.h"
+#include "fake_browser.h"
 #include "window/event_page_loading.h"
 #include "window_fixture.h"
 
@@ -23,8 +23,10 @@ QString Failed(const QString& reason) {
   return QStringLiteral("ページを読み込めませんでした: ") + reason + u'\n' + QString::fromUtf16(kAddress);
 }
 QString Ended(const QString& how) { return how + u'\n' + QString::fromUtf16(kAddress); }
-const QString kCrashed = QStringLiteral("ページを表示するプロセスがクラッシュしました (SIGSEGV)。メモリ不足でも起こります");
-const QString kKilled = QStringLiteral("ページを表示するプロセスが強制終了されました (SIGKILL)。メモリ不足で止められたのかもしれません");
+const QString kCrashed =
+    QStringLiteral("ページを表示するプロセスがクラッシュしました (SIGSEGV)。メモリ不足でも起こります");
+const QString kKilled =
+    QStringLiteral("ページを表示するプロセスが強制終了されました (SIGKILL)。メモリ不足で止められたのかもしれません");
 
 // Sends what the browser control tells, one step at a time: "45/100" is a
 // progress notification; "failed:HTTP 404", "failed:stopped" and
@@ -119,14 +121,15 @@ class PageLoadingTest : public QObject {
     QTest::newRow("(0, 0) is ready") << QStringList{"0/0"} << kHint << true;
     QTest::newRow("a later load after ready") << QStringList{"100/100", "10/100"} << kHint << true;
     QTest::newRow("failed first load") << QStringList{"10/100", "failed:net::ERR_CONNECTION_REFUSED"}
-                                       << Failed(QStringLiteral("接続を拒否されました (net::ERR_CONNECTION_REFUSED)")) << false;
-    QTest::newRow("progress after the failure") << QStringList{"failed:HTTP 404", "30/100"} << Failed(QStringLiteral("サーバーがエラーを返しました (HTTP 404)"))
-                                                << false;
-    QTest::newRow("a second failure") << QStringList{"failed:HTTP 404", "failed:HTTP 500"} << Failed(QStringLiteral("サーバーがエラーを返しました (HTTP 500)"))
-                                      << false;
+                                       << Failed(QStringLiteral("接続を拒否されました (net::ERR_CONNECTION_REFUSED)"))
+                                       << false;
+    QTest::newRow("progress after the failure")
+        << QStringList{"failed:HTTP 404", "30/100"} << Failed(QStringLiteral("サーバーがエラーを返しました (HTTP 404)"))
+        << false;
+    QTest::newRow("a second failure") << QStringList{"failed:HTTP 404", "failed:HTTP 500"}
+                                      << Failed(QStringLiteral("サーバーがエラーを返しました (HTTP 500)")) << false;
     QTest::newRow("ready after a failure") << QStringList{"failed:HTTP 404", "100/100"} << kHint << true;
-    QTest::newRow("renderer ended before ready") << QStringList{"20/100", "ended:crashed"} << Ended(kCrashed)
-                                                 << false;
+    QTest::newRow("renderer ended before ready") << QStringList{"20/100", "ended:crashed"} << Ended(kCrashed) << false;
     QTest::newRow("failure after ready") << QStringList{"100/100", "failed:stopped"} << kHint << true;
   }
   void placeholder() {

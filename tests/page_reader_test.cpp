@@ -12,8 +12,8 @@
 #include <QWebEngineScriptCollection>
 #include <memory>
 
-#include "engine_test_main.h"
 #include "engine_page.h"
+#include "engine_test_main.h"
 #include "expected_snippet.h"
 #include "http_test_server.h"
 #include "timeouts.h"
@@ -67,67 +67,108 @@ class PageReaderTest : public QObject {
     QTest::addColumn<QString>("before");
     QTest::addColumn<QString>("after");
     const QByteArray table = "<table><tr><th>対象</th></tr><tr><td id=t class=c>abc</td></tr></table>";
-    QTest::newRow("a class shows the keyword")
-        << QByteArray("<style>.off{display:none}</style><table><tr><th id=t class=off>対象</th></tr><tr><td>A</td></tr></table>")
-        << "t.className = ''" << "" << "A";
+    QTest::newRow("a class shows the keyword") << QByteArray(
+                                                      "<style>.off{display:none}</style><table><tr><th id=t "
+                                                      "class=off>対象</th></tr><tr><td>A</td></tr></table>")
+                                               << "t.className = ''"
+                                               << ""
+                                               << "A";
     QTest::newRow("a row is no longer hidden")
         << QByteArray("<table><tr><th>表</th></tr><tr id=t hidden><td>対象</td></tr><tr><td>B</td></tr></table>")
-        << "t.hidden = false" << "" << "対象,B";
-    QTest::newRow("an element's own style") << table << "t.style.textTransform = 'uppercase'" << "abc" << "ABC";
+        << "t.hidden = false"
+        << ""
+        << "対象,B";
+    QTest::newRow("an element's own style") << table << "t.style.textTransform = 'uppercase'"
+                                            << "abc"
+                                            << "ABC";
     QTest::newRow("a sibling's class, through a selector")
-        << "<style>.on + table td{text-transform:uppercase}</style><div id=s></div>" + table
-        << "s.className = 'on'" << "abc" << "ABC";
+        << "<style>.on + table td{text-transform:uppercase}</style><div id=s></div>" + table << "s.className = 'on'"
+        << "abc"
+        << "ABC";
     QTest::newRow("a style element's text")
-        << "<style id=s></style>" + table << "s.textContent = 'td{text-transform:uppercase}'" << "abc" << "ABC";
+        << "<style id=s></style>" + table << "s.textContent = 'td{text-transform:uppercase}'"
+        << "abc"
+        << "ABC";
     QTest::newRow("a rule inserted through the CSSOM")
         << "<style></style>" + table << "document.styleSheets[0].insertRule('td{text-transform:uppercase}')"
-        << "abc" << "ABC";
+        << "abc"
+        << "ABC";
     QTest::newRow("a rule's declaration through the CSSOM")
         << "<style>td{color:red}</style>" + table
-        << "document.styleSheets[0].cssRules[0].style.setProperty('text-transform', 'uppercase')" << "abc" << "ABC";
+        << "document.styleSheets[0].cssRules[0].style.setProperty('text-transform', 'uppercase')"
+        << "abc"
+        << "ABC";
     QTest::newRow("an adopted style sheet")
         << table
-        << "const s = new CSSStyleSheet(); s.replaceSync('td{text-transform:uppercase}'); document.adoptedStyleSheets = [s]"
-        << "abc" << "ABC";
+        << "const s = new CSSStyleSheet(); s.replaceSync('td{text-transform:uppercase}'); document.adoptedStyleSheets "
+           "= [s]"
+        << "abc"
+        << "ABC";
     QTest::newRow("inside an open shadow root")
-        << QByteArray("<table><tr><th>対象</th></tr><tr><td>[<span id=t>abc</span>]</td></tr></table>"
-                      "<script>t.attachShadow({mode: 'open'}).innerHTML = '<slot></slot>'</script>")
-        << "t.shadowRoot.innerHTML = '<b>x</b>'" << "[abc]" << "[]";
+        << QByteArray(
+               "<table><tr><th>対象</th></tr><tr><td>[<span id=t>abc</span>]</td></tr></table>"
+               "<script>t.attachShadow({mode: 'open'}).innerHTML = '<slot></slot>'</script>")
+        << "t.shadowRoot.innerHTML = '<b>x</b>'"
+        << "[abc]"
+        << "[]";
     QTest::newRow("inside a closed shadow root")
-        << QByteArray("<table><tr><th>対象</th></tr><tr><td>[<span id=t>abc</span>]</td></tr></table>"
-                      "<script>window.root = t.attachShadow({mode: 'closed'}); root.innerHTML = '<slot></slot>'</script>")
+        << QByteArray(
+               "<table><tr><th>対象</th></tr><tr><td>[<span id=t>abc</span>]</td></tr></table>"
+               "<script>window.root = t.attachShadow({mode: 'closed'}); root.innerHTML = '<slot></slot>'</script>")
         << "root.firstChild.style.textTransform = 'uppercase'; root.innerHTML = "
            "'<div style=\"text-transform:uppercase\"><slot></slot></div>'"
-        << "[abc]" << "[ABC]";
+        << "[abc]"
+        << "[ABC]";
     QTest::newRow("the text of a nested table")
-        << QByteArray("<table><tr><th>対象</th></tr><tr><td><table><tr><td id=t>abc</td></tr></table></td></tr></table>")
-        << "t.textContent = 'xyz'" << "abc" << "xyz";
+        << QByteArray(
+               "<table><tr><th>対象</th></tr><tr><td><table><tr><td id=t>abc</td></tr></table></td></tr></table>")
+        << "t.textContent = 'xyz'"
+        << "abc"
+        << "xyz";
     QTest::newRow("a table added after it")
-        << table << "document.body.insertAdjacentHTML('beforeend', '<table><tr><th>対象</th></tr><tr><td>new</td></tr></table>')"
-        << "abc" << "abc,new";
+        << table
+        << "document.body.insertAdjacentHTML('beforeend', '<table><tr><th>対象</th></tr><tr><td>new</td></tr></table>')"
+        << "abc"
+        << "abc,new";
     QTest::newRow("a rule's property set directly")
-        << "<style>td{color:red}</style>" + table << "document.styleSheets[0].cssRules[0].style.textTransform = 'uppercase'"
-        << "abc" << "ABC";
+        << "<style>td{color:red}</style>" + table
+        << "document.styleSheets[0].cssRules[0].style.textTransform = 'uppercase'"
+        << "abc"
+        << "ABC";
     QTest::newRow("a style sheet disabled")
-        << "<style>td{text-transform:uppercase}</style>" + table << "document.styleSheets[0].disabled = true" << "ABC"
+        << "<style>td{text-transform:uppercase}</style>" + table << "document.styleSheets[0].disabled = true"
+        << "ABC"
         << "abc";
     QTest::newRow("a style element disabled")
-        << "<style id=s>td{text-transform:uppercase}</style>" + table << "s.disabled = true" << "ABC" << "abc";
-    QTest::newRow("a CSSOM method of an iframe's window")
-        << "<style></style><iframe id=f></iframe>" + table
-        << "f.contentWindow.CSSStyleSheet.prototype.insertRule.call(document.styleSheets[0], 'td{text-transform:uppercase}')"
-        << "abc" << "ABC";
+        << "<style id=s>td{text-transform:uppercase}</style>" + table << "s.disabled = true"
+        << "ABC"
+        << "abc";
+    QTest::newRow("a CSSOM method of an iframe's window") << "<style></style><iframe id=f></iframe>" + table
+                                                          << "f.contentWindow.CSSStyleSheet.prototype.insertRule.call("
+                                                             "document.styleSheets[0], 'td{text-transform:uppercase}')"
+                                                          << "abc"
+                                                          << "ABC";
     QTest::newRow("inside a declarative shadow root")
-        << QByteArray("<table><tr><th>対象</th></tr><tr><td>[<span id=t><template shadowroot=open><slot></slot></template>abc</span>]</td></tr></table>")
-        << "t.shadowRoot.innerHTML = '<b>x</b>'" << "[abc]" << "[]";
+        << QByteArray(
+               "<table><tr><th>対象</th></tr><tr><td>[<span id=t><template "
+               "shadowroot=open><slot></slot></template>abc</span>]</td></tr></table>")
+        << "t.shadowRoot.innerHTML = '<b>x</b>'"
+        << "[abc]"
+        << "[]";
     QTest::newRow("the viewport") << "<style>@media (min-width: 1100px){td{text-transform:uppercase}}</style>" + table
-                                  << "resize" << "abc" << "ABC";
+                                  << "resize"
+                                  << "abc"
+                                  << "ABC";
     QTest::newRow("a CSS animation")
         << "<style>@keyframes gone{to{visibility:hidden}} .go{animation:gone 1ms 200ms forwards}</style>" + table
-        << "later:t.className = 'go'" << "abc" << "";
-    QTest::newRow("a CSS transition")
-        << "<style>td{transition:visibility 1ms 200ms} .go{visibility:hidden}</style>" + table
-        << "later:t.className = 'go'" << "abc" << "";
+        << "later:t.className = 'go'"
+        << "abc"
+        << "";
+    QTest::newRow("a CSS transition") << "<style>td{transition:visibility 1ms 200ms} .go{visibility:hidden}</style>" +
+                                             table
+                                      << "later:t.className = 'go'"
+                                      << "abc"
+                                      << "";
   }
   void aPressSeesEveryChangeOfTheTables() {
     QFETCH(QByteArray, body);
@@ -187,7 +228,8 @@ class PageReaderTest : public QObject {
              qPrintable(f.window.lbl_Notice->accessibleDescription()));
     QVERIFY(f.errors.empty());
     // The next read that can be used brings the change.
-    f.RunInPage(QStringLiteral("quorvaneTableReader.read = quorvaneTableReader.real"), QWebEngineScript::ApplicationWorld);
+    f.RunInPage(QStringLiteral("quorvaneTableReader.read = quorvaneTableReader.real"),
+                QWebEngineScript::ApplicationWorld);
     QCOMPARE(f.Run(), Snippet(QString(kEventChoices).replace(QStringLiteral("初級"), QStringLiteral("上級"))));
   }
 

@@ -41,14 +41,19 @@ class PrintOutcomeTest : public QObject {
     QTest::addColumn<QString>("said");  // on standard error; empty for nothing
     QTest::newRow("ready") << "ready" << true << 0 << QString();
     QTest::newRow("ready without a document") << "ready" << false << 1 << "quorvane: エラー 91: ";
-    QTest::newRow("failed load") << "failed" << true << 3
-                                 << QStringLiteral("quorvane: ページを読み込めませんでした (%1): サーバーがエラーを返しました (HTTP 404)").arg(kAddress);
+    QTest::newRow("failed load")
+        << "failed" << true << 3
+        << QStringLiteral("quorvane: ページを読み込めませんでした (%1): サーバーがエラーを返しました (HTTP 404)")
+               .arg(kAddress);
     QTest::newRow("renderer ended before ready")
         << "ended" << true << 3
-        << QStringLiteral("quorvane: ページを読み込めませんでした (%1): ページを表示するプロセスがクラッシュしました (SIGSEGV)。メモリ不足でも起こります")
+        << QStringLiteral(
+               "quorvane: ページを読み込めませんでした (%1): ページを表示するプロセスがクラッシュしました "
+               "(SIGSEGV)。メモリ不足でも起こります")
                .arg(kAddress);
-    QTest::newRow("nothing in time") << "" << true << 4
-                                     << QStringLiteral("quorvane: 0.2 秒待ってもページの読み込みが終わりませんでした: %1").arg(kAddress);
+    QTest::newRow("nothing in time")
+        << "" << true << 4
+        << QStringLiteral("quorvane: 0.2 秒待ってもページの読み込みが終わりませんでした: %1").arg(kAddress);
   }
   void outcomes() {
     QFETCH(QString, told);
@@ -144,8 +149,10 @@ class PrintOutcomeTest : public QObject {
   void aFailedWrite_data() {
     QTest::addColumn<QString>("path");
     QTest::addColumn<QString>("mode");
-    QTest::newRow("full") << "/dev/full" << "w";
-    QTest::newRow("open for reading only") << "/dev/null" << "r";
+    QTest::newRow("full") << "/dev/full"
+                          << "w";
+    QTest::newRow("open for reading only") << "/dev/null"
+                                           << "r";
   }
   void aFailedWrite() {
     QFETCH(QString, path);

@@ -47,7 +47,8 @@ class PrintPagesTest : public QObject {
   void initTestCase() {
     server_.ServeReadingPages();
     server_.ServePage(QStringLiteral("prizes.html"));
-    const QByteArray tables = "<table><tr><td>x</td></tr></table><table><tr><th>対象</th></tr><tr><td>選択肢</td></tr></table>";
+    const QByteArray tables =
+        "<table><tr><td>x</td></tr></table><table><tr><th>対象</th></tr><tr><td>選択肢</td></tr></table>";
     server_.Serve("/table.txt", {200, "text/plain; charset=utf-8", tables, {}});
     server_.Serve("/table.json", {200, "application/json", "{\"page\": \"" + tables + "\"}", {}});
     server_.Serve("/table.png", {200, "image/png", QByteArray::fromBase64(kPixelPng), {}});

@@ -1,5 +1,6 @@
 // quorvane --print and the rest of the command line, run as a program against
 // pages that the test serves itself on 127.0.0.1.
+#include <QtWebEngineCore/qtwebenginecoreglobal.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -12,24 +13,23 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <csignal>
-#include <QtWebEngineCore/qtwebenginecoreglobal.h>
 #include <cstdio>
 
+#include "app/event_page.h"
 #include "expected_snippet.h"
 #include "http_test_server.h"
-#include "timeouts.h"
-#include "app/event_page.h"
 #include "process_tree.h"
+#include "timeouts.h"
 #include "tool_process.h"
 
 using namespace quorvane::testing;
 
 namespace {
 
-
 // Runs `script` in bash with the tool as $0, for what QProcess cannot do
 // itself: arguments that are not UTF-8, closed or full standard streams.
-ToolOutcome RunScript(const QString& script, const QProcessEnvironment& environment = QProcessEnvironment::systemEnvironment(),
+ToolOutcome RunScript(const QString& script,
+                      const QProcessEnvironment& environment = QProcessEnvironment::systemEnvironment(),
                       const QString& directory = QString()) {
   QProcess tool;
   tool.setProcessEnvironment(environment);
@@ -52,7 +52,9 @@ class PrintTest : public QObject {
   Q_OBJECT
 
  private:
-  static int Lines(const QByteArray& text) { return text.trimmed().isEmpty() ? 0 : int(text.trimmed().count('\n')) + 1; }
+  static int Lines(const QByteArray& text) {
+    return text.trimmed().isEmpty() ? 0 : int(text.trimmed().count('\n')) + 1;
+  }
 
   HttpTestServer server_;
   QTemporaryDir scratch_;  // a FIFO and a file that cannot be read
@@ -190,8 +192,8 @@ class PrintTest : public QObject {
     QCOMPARE(help.status, 0);
     QVERIFY(help.err.isEmpty());
     QVERIFY2(help.out.startsWith("Usage: quorvane [options]\n"), help.out);
-    for (const char* part : {"--url URL", "--print", "--timeout SECONDS", "--version", "-h, --help", "Exit status:",
-                             "Examples:", "quorvane --print"})
+    for (const char* part : {"--url URL", "--print", "--timeout SECONDS", "--version", "-h, --help",
+                             "Exit status:", "Examples:", "quorvane --print"})
       QVERIFY2(help.out.contains(part), part);
     for (int status = 0; status <= 5; ++status)
       QVERIFY2(help.out.contains("\n  " + QByteArray::number(status) + "  "), QByteArray::number(status));
@@ -231,7 +233,8 @@ class PrintTest : public QObject {
       std::fwrite(html.constData(), 1, std::size_t(html.size()), page);
       std::fclose(page);
     }
-    const ToolOutcome outcome = RunScript(R"(exec "$0" --print --url )" + url, QProcessEnvironment::systemEnvironment(), dir.path());
+    const ToolOutcome outcome =
+        RunScript(R"(exec "$0" --print --url )" + url, QProcessEnvironment::systemEnvironment(), dir.path());
     QCOMPARE(outcome.err, kEventNotices);
     QCOMPARE(outcome.status, 0);
     QCOMPARE(outcome.out, ExpectedSnippet(kEventChoices).toUtf8());
@@ -315,7 +318,8 @@ class PrintTest : public QObject {
     QTest::newRow("none set") << QString() << QString() << "DISPLAY も WAYLAND_DISPLAY もありません";
     const QString unused = UnusedDisplay();
     QTest::newRow("one that does not open") << unused << QString() << "DISPLAY=" + unused;
-    QTest::newRow("a platform that does not start") << QString() << "wayland" << "QT_QPA_PLATFORM=wayland";
+    QTest::newRow("a platform that does not start") << QString() << "wayland"
+                                                    << "QT_QPA_PLATFORM=wayland";
     QTest::newRow("a plug-in that is not there") << QString() << "nosuch"
                                                  << "Qt のプラットフォームプラグイン nosuch が入っていません";
   }
@@ -327,8 +331,8 @@ class PrintTest : public QObject {
     for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"}) environment.remove(name);
     if (!display.isEmpty()) environment.insert(QStringLiteral("DISPLAY"), display);
     if (!platform.isEmpty()) environment.insert(QStringLiteral("QT_QPA_PLATFORM"), platform);
-    const ToolOutcome outcome = RunScript(QStringLiteral(R"(exec "$0" --url %1)").arg(QUORVANE_TEST_PAGES "/event.html"),
-                                          environment);
+    const ToolOutcome outcome =
+        RunScript(QStringLiteral(R"(exec "$0" --url %1)").arg(QUORVANE_TEST_PAGES "/event.html"), environment);
     QCOMPARE(outcome.status, 1);
     QVERIFY(outcome.out.isEmpty());
     QCOMPARE(Lines(outcome.err), 1);
@@ -422,8 +426,10 @@ class PrintTest : public QObject {
     QTest::addColumn<QString>("engineFlags");  // QTWEBENGINE_CHROMIUM_FLAGS
     QTest::addColumn<bool>("engineLines");
     QTest::newRow("refused certificate") << "https" << QString() << false;
-    QTest::newRow("out of memory") << "memory" << "--js-flags=--max-old-space-size=64" << false;
-    QTest::newRow("a log asked for") << "https" << "--enable-logging=stderr --log-level=0" << true;
+    QTest::newRow("out of memory") << "memory"
+                                   << "--js-flags=--max-old-space-size=64" << false;
+    QTest::newRow("a log asked for") << "https"
+                                     << "--enable-logging=stderr --log-level=0" << true;
   }
   void theEngineKeepsItsOutputToItself() {
     QFETCH(QString, page);
@@ -442,14 +448,17 @@ class PrintTest : public QObject {
     QTemporaryDir dir;
     QFile hungry(dir.filePath(QStringLiteral("hungry.html")));
     QVERIFY(hungry.open(QIODevice::WriteOnly));
-    hungry.write("<!DOCTYPE html><table></table><script>const a = []; for (;;) a.push(new Array(1e6).fill(1.5));</script>");
+    hungry.write(
+        "<!DOCTYPE html><table></table><script>const a = []; for (;;) a.push(new Array(1e6).fill(1.5));</script>");
     hungry.close();
-    const QString address = page == u"https" ? QStringLiteral("https://127.0.0.1:%1/event.html").arg(server.serverPort())
-                                              : QUrl::fromLocalFile(hungry.fileName()).toString();
+    const QString address = page == u"https"
+                                ? QStringLiteral("https://127.0.0.1:%1/event.html").arg(server.serverPort())
+                                : QUrl::fromLocalFile(hungry.fileName()).toString();
 
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(QStringLiteral("QTWEBENGINE_CHROMIUM_FLAGS"), engineFlags);
-    const ToolOutcome outcome = RunScript(QStringLiteral("exec \"$0\" --print --timeout 60 --url '%1'").arg(address), environment);
+    const ToolOutcome outcome =
+        RunScript(QStringLiteral("exec \"$0\" --print --timeout 60 --url '%1'").arg(address), environment);
     QCOMPARE(outcome.status, 3);
     QVERIFY(outcome.out.isEmpty());
     if (engineLines) {
@@ -486,7 +495,8 @@ class PrintTest : public QObject {
     QVERIFY(tool.waitForStarted());
     // Once a renderer shows the page, the engine is long up, and any
     // debugging port with it.
-    QTRY_VERIFY_WITH_TIMEOUT(!Renderers(tool.processId()).isEmpty() || tool.state() == QProcess::NotRunning, kToolTimeoutMs);
+    QTRY_VERIFY_WITH_TIMEOUT(!Renderers(tool.processId()).isEmpty() || tool.state() == QProcess::NotRunning,
+                             kToolTimeoutMs);
     QCOMPARE(tool.state(), QProcess::Running);
     QTcpSocket probe;
     probe.connectToHost(QHostAddress::LocalHost, port);

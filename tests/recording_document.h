@@ -26,8 +26,7 @@ class RecordingDocument final : public Document {
  private:
   class RecordedCollection final : public Collection {
    public:
-    RecordedCollection(const RecordingDocument& doc, const Collection& inner, std::string name,
-                       std::string itemName)
+    RecordedCollection(const RecordingDocument& doc, const Collection& inner, std::string name, std::string itemName)
         : doc_(doc), inner_(inner), name_(std::move(name)), itemName_(std::move(itemName)) {}
     std::int32_t length() const override {
       doc_.Log(name_ + ".length");

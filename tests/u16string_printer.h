@@ -38,12 +38,23 @@ inline std::string Utf16Literal(const std::u16string& text) {
     if (c >= 0xD800 && c <= 0xDBFF && i + 1 < text.size() && text[i + 1] >= 0xDC00 && text[i + 1] <= 0xDFFF)
       c = 0x10000 + ((c - 0xD800) << 10) + (text[++i] - 0xDC00);
     switch (c) {
-      case u'\r': out += "\\r"; continue;
-      case u'\n': out += "\\n"; continue;
-      case u'\t': out += "\\t"; continue;
-      case u'"': out += "\\\""; continue;
-      case u'\\': out += "\\\\"; continue;
-      default: break;
+      case u'\r':
+        out += "\\r";
+        continue;
+      case u'\n':
+        out += "\\n";
+        continue;
+      case u'\t':
+        out += "\\t";
+        continue;
+      case u'"':
+        out += "\\\"";
+        continue;
+      case u'\\':
+        out += "\\\\";
+        continue;
+      default:
+        break;
     }
     if (c < 0x20 || (c >= 0x7F && c < 0xA0) || c == 0x2028 || c == 0x2029 || (c >= 0xD800 && c <= 0xDFFF)) {
       char escape[8];
@@ -66,9 +77,7 @@ namespace testing::internal {
 template <>
 class UniversalPrinter<std::u16string> {
  public:
-  static void Print(const std::u16string& value, std::ostream* os) {
-    *os << quorvane::testing::Utf16Literal(value);
-  }
+  static void Print(const std::u16string& value, std::ostream* os) { *os << quorvane::testing::Utf16Literal(value); }
 };
 
 }  // namespace testing::internal

@@ -71,14 +71,14 @@ TEST_P(VoteSnippetList, StandsVerbatimInTheVoteCall) {
   EXPECT_EQ(snippet, BuildVoteSnippet(choices));
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Lists, VoteSnippetList,
-    ::testing::Values(ListCase{"Empty", u"", 0}, ListCase{"TwoChoices", u"A,B", 0},
-                      ListCase{"SpacesAtBothEnds", u" 先頭と末尾に空白 ", 0},
-                      ListCase{"MarkupCharacters", u"a(b),#c,----", 0},
-                      ListCase{"AboveUFFFF", u"\U0001F3AE", 0}, ListCase{"LineBreaks", u"x\r\ny,z\r\n", 2},
-                      ListCase{"Long", std::u16string(100000, u'あ'), 0}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Lists, VoteSnippetList,
+                         ::testing::Values(ListCase{"Empty", u"", 0}, ListCase{"TwoChoices", u"A,B", 0},
+                                           ListCase{"SpacesAtBothEnds", u" 先頭と末尾に空白 ", 0},
+                                           ListCase{"MarkupCharacters", u"a(b),#c,----", 0},
+                                           ListCase{"AboveUFFFF", u"\U0001F3AE", 0},
+                                           ListCase{"LineBreaks", u"x\r\ny,z\r\n", 2},
+                                           ListCase{"Long", std::u16string(100000, u'あ'), 0}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace quorvane

@@ -36,7 +36,8 @@ class WindowStateTest : public QObject {
     QTest::addColumn<QString>("reason");
     QTest::newRow("refused connection") << HttpTestServer::RefusingUrl()
                                         << QStringLiteral("接続を拒否されました (net::ERR_CONNECTION_REFUSED)");
-    QTest::newRow("HTTP 404") << server_.Url("/missing.html") << QStringLiteral("サーバーがエラーを返しました (HTTP 404)");
+    QTest::newRow("HTTP 404") << server_.Url("/missing.html")
+                              << QStringLiteral("サーバーがエラーを返しました (HTTP 404)");
   }
   void aFailedFirstLoadIsToldWithItsReasonAndAddress() {
     QFETCH(QString, address);

@@ -15,7 +15,6 @@ void Form_Load(WebBrowser& web_Event, QAbstractButton& cmd_Run, const QString& a
 
 // Every notification with equal values enables Run, then hides the control;
 // any other changes nothing.
-void web_Event_ProgressChange(WebBrowser& web_Event, QAbstractButton& cmd_Run, qint32 progress,
-                              qint32 progressMax);
+void web_Event_ProgressChange(WebBrowser& web_Event, QAbstractButton& cmd_Run, qint32 progress, qint32 progressMax);
 
 }  // namespace quorvane

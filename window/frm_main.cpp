@@ -4,9 +4,9 @@
 #include <QKeyEvent>
 #include <algorithm>
 
-#include "window/event_page_loading.h"
 #include "snippet/choice_list.h"
 #include "snippet/vote_snippet.h"
+#include "window/event_page_loading.h"
 #include "window/key_down.h"
 #include "window/messages.h"
 #include "window/press_on_enter.h"
@@ -86,12 +86,12 @@ frm_Main::frm_Main(WebBrowser* browser, ErrorReport report)
   connect(&slowRead_, &QTimer::timeout, this, [this] { ShowNotice(ReadingNotice()); });
 
   connect(cmd_Run, &QPushButton::clicked, this, [this] { RunHandler(report_, [this] { cmd_Run_Click(); }); });
-  connect(web_Event, &WebBrowser::DocumentRead, this, [this](const std::shared_ptr<const quorvane::Document>& document) {
-    AnswerPress([&] { web_Event_DocumentRead(document); });
-  });
-  connect(web_Event, &WebBrowser::ReadFailed, this, [this](ReadFailure why) {
-    AnswerPress([&] { web_Event_ReadFailed(why); });
-  });
+  connect(web_Event, &WebBrowser::DocumentRead, this,
+          [this](const std::shared_ptr<const quorvane::Document>& document) {
+            AnswerPress([&] { web_Event_DocumentRead(document); });
+          });
+  connect(web_Event, &WebBrowser::ReadFailed, this,
+          [this](ReadFailure why) { AnswerPress([&] { web_Event_ReadFailed(why); }); });
   connect(web_Event, &WebBrowser::ProgressChange, this, [this](qint32 progress, qint32 progressMax) {
     RunHandler(report_, [&] { web_Event_ProgressChange(*web_Event, *cmd_Run, progress, progressMax); });
   });

@@ -93,15 +93,18 @@ QString RendererEndedText(const RendererEnd& end) {
     case RendererEnd::Kind::Abnormal:
       return process + QStringLiteral("異常終了しました (終了コード %1)").arg(end.exitCode);
     case RendererEnd::Kind::Killed:
-      if (end.exitCode != SIGKILL) return process + QStringLiteral("強制終了されました (%1)").arg(SignalName(end.exitCode));
+      if (end.exitCode != SIGKILL)
+        return process + QStringLiteral("強制終了されました (%1)").arg(SignalName(end.exitCode));
       return process + QStringLiteral("強制終了されました (SIGKILL)。メモリ不足で止められたのかもしれません");
     case RendererEnd::Kind::Crashed: {
       // Running out of memory ends it this way too, and so does a very large
       // page under the kernel's default limit on memory mappings.
-      QString text = process + QStringLiteral("クラッシュしました (%1)。メモリ不足でも起こります").arg(SignalName(end.exitCode));
+      QString text =
+          process + QStringLiteral("クラッシュしました (%1)。メモリ不足でも起こります").arg(SignalName(end.exitCode));
       if (end.mapLimit >= 0 && end.mapLimit <= kDefaultMapLimit)
-        text += QStringLiteral("。非常に大きなページでは vm.max_map_count (いまは %1) が足りないこともあります。"
-                               "sudo sysctl vm.max_map_count=262144 で上げられます")
+        text += QStringLiteral(
+                    "。非常に大きなページでは vm.max_map_count (いまは %1) が足りないこともあります。"
+                    "sudo sysctl vm.max_map_count=262144 で上げられます")
                     .arg(end.mapLimit);
       return text;
     }

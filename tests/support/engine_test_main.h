@@ -8,10 +8,10 @@
 #include "browser/engine_process.h"
 #include "browser/web_engine_browser.h"
 
-#define QUORVANE_ENGINE_TEST_MAIN(TestClass)      \
-  int main(int argc, char** argv) {               \
+#define QUORVANE_ENGINE_TEST_MAIN(TestClass) \
+  int main(int argc, char** argv) {          \
     quorvane::PrepareEngineProcess();        \
-    QApplication app(argc, argv);                 \
-    TestClass test;                               \
-    return QTest::qExec(&test, argc, argv);       \
+    QApplication app(argc, argv);            \
+    TestClass test;                          \
+    return QTest::qExec(&test, argc, argv);  \
   }

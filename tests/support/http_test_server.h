@@ -16,8 +16,8 @@ class HttpTestServer final : public QObject {
     int status = 200;
     QByteArray contentType = "text/html; charset=utf-8";
     QByteArray body;
-    QByteArray headers;   // more header lines, each ending in CR LF
-    int delayMs = 0;      // how long to wait before answering
+    QByteArray headers;      // more header lines, each ending in CR LF
+    int delayMs = 0;         // how long to wait before answering
     bool neverEnds = false;  // sends the head and the body, then keeps the connection open
   };
 

@@ -4,8 +4,8 @@
 
 namespace quorvane::testing {
 
-constexpr int kLoadTimeoutMs = 30000;       // a small page loaded and read
-constexpr int kBigPageTimeoutMs = 240000;   // a page of a million cells
-constexpr int kToolTimeoutMs = 180000;      // the tool run as a program
+constexpr int kLoadTimeoutMs = 30000;      // a small page loaded and read
+constexpr int kBigPageTimeoutMs = 240000;  // a page of a million cells
+constexpr int kToolTimeoutMs = 180000;     // the tool run as a program
 
 }  // namespace quorvane::testing
