@@ -9,8 +9,9 @@
 #   install-deps.sh --tests  also what the tests need: GoogleTest, Google
 #                            Benchmark (its smoke test) and the package test's
 #                            checkers, Xvfb for a window drawn on a real X
-#                            server, and weston with Qt's Wayland plug-in for
-#                            one drawn on a Wayland compositor
+#                            server, weston with Qt's Wayland plug-in for
+#                            one drawn on a Wayland compositor, and
+#                            clang-format for the format check
 #   install-deps.sh --bench  also what the benchmarks need: Google Benchmark
 #                            and valgrind
 #
@@ -41,7 +42,7 @@ binary_field() {
 # Relations in the syntax of debian/control, beside its Build-Depends.
 relations=$(binary_field Recommends)
 [ "$wanted_tests" -eq 0 ] ||
-  relations+=", libgtest-dev, libbenchmark-dev, lintian, appstream, desktop-file-utils, xvfb, weston, qt6-wayland"
+  relations+=", libgtest-dev, libbenchmark-dev, lintian, appstream, desktop-file-utils, xvfb, weston, qt6-wayland, clang-format"
 [ "$wanted_bench" -eq 0 ] || relations+=", libbenchmark-dev, valgrind"
 
 # dpkg-checkbuilddeps (dpkg-dev, which the build needs anyway) tells whether
