@@ -13,12 +13,10 @@
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
-#include <QBuffer>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFile>
-#include <QImage>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QThread>
@@ -73,11 +71,7 @@ QByteArray GeneratedPage(int cells) {
 // The tables of the event page among 34 pictures, a background picture, a
 // web font and four videos, each of which answers after kResourceAnswerMs.
 void ServePicturesPage() {
-  QImage picture(64, 64, QImage::Format_RGB32);
-  picture.fill(Qt::darkCyan);
-  QBuffer png;
-  png.open(QIODevice::WriteOnly);
-  picture.save(&png, "PNG");
+  const QByteArray png = HttpTestServer::Png(64);
   auto late = [](QByteArray contentType, QByteArray body) {
     HttpTestServer::Reply reply;
     reply.contentType = std::move(contentType);
@@ -90,11 +84,11 @@ void ServePicturesPage() {
       "<style>@font-face { font-family: Banner; src: url(/banner.woff2); } body { font-family: Banner; }"
       " .banner { background-image: url(/background.png); height: 60px; }</style><div class=banner></div>";
   server->Serve("/banner.woff2", late("font/woff2", QByteArray(40000, 'f')));
-  server->Serve("/background.png", late("image/png", png.data()));
+  server->Serve("/background.png", late("image/png", png));
   for (int n = 0; n < 34; ++n) {
     const QByteArray path = "/picture" + QByteArray::number(n) + ".png";
     decorations += "<img src=" + path + ">";
-    server->Serve(path, late("image/png", png.data()));
+    server->Serve(path, late("image/png", png));
   }
   for (int n = 0; n < 4; ++n) {
     const QByteArray path = "/video" + QByteArray::number(n) + ".mp4";

@@ -1,8 +1,6 @@
 // What the browser control fetches of a page, on the real engine: whatever
 // can make or change a table's text, and nothing else. The pages' resources
 // are served on 127.0.0.1, each a while after it is asked for.
-#include <QBuffer>
-#include <QImage>
 
 #include "engine_test_main.h"
 #include "expected_snippet.h"
@@ -17,16 +15,6 @@ using namespace quorvane::testing;
 namespace {
 
 constexpr int kAnswerMs = 250;  // how long each resource takes to answer
-
-// A picture that the engine can decode, so that an image that is fetched loads.
-QByteArray Png() {
-  QImage image(8, 8, QImage::Format_RGB32);
-  image.fill(Qt::red);
-  QBuffer png;
-  png.open(QIODevice::WriteOnly);
-  image.save(&png, "PNG");
-  return png.data();
-}
 
 struct Resource {
   QByteArray path;
@@ -43,10 +31,10 @@ const QList<Resource> kResources{
      true},
     {"/r/choice.txt", "text/plain; charset=utf-8", "白組", true},
     {"/r/frame.html", "text/html; charset=utf-8", "<p>枠の中", true},
-    {"/r/icon.png", "image/png", Png(), false},
-    {"/r/background.png", "image/png", Png(), false},
-    {"/r/prize.png", "image/png", Png(), false},
-    {"/r/poster.png", "image/png", Png(), false},
+    {"/r/icon.png", "image/png", HttpTestServer::Png(), false},
+    {"/r/background.png", "image/png", HttpTestServer::Png(), false},
+    {"/r/prize.png", "image/png", HttpTestServer::Png(), false},
+    {"/r/poster.png", "image/png", HttpTestServer::Png(), false},
     {"/r/banner.woff2", "font/woff2", QByteArray(2048, 'f'), false},
     {"/r/movie.mp4", "video/mp4", QByteArray(2048, 'v'), false},
     {"/r/jingle.mp3", "audio/mpeg", QByteArray(2048, 'a'), false},

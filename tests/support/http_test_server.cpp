@@ -4,7 +4,9 @@
 #include <netinet/in.h>
 #include <sys/socket.h>
 
+#include <QBuffer>
 #include <QFile>
+#include <QImage>
 #include <QTcpSocket>
 #include <QTimer>
 
@@ -37,6 +39,15 @@ QByteArray HttpTestServer::Page(const QString& name) {
   QFile file(QStringLiteral(QUORVANE_TEST_PAGES "/") + name);
   if (!file.open(QIODevice::ReadOnly)) qFatal("missing test page %s", qPrintable(name));
   return file.readAll();
+}
+
+QByteArray HttpTestServer::Png(int size) {
+  QImage picture(size, size, QImage::Format_RGB32);
+  picture.fill(Qt::darkCyan);
+  QBuffer png;
+  png.open(QIODevice::WriteOnly);
+  picture.save(&png, "PNG");
+  return png.data();
 }
 
 QString HttpTestServer::RefusingUrl() {

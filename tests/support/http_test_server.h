@@ -39,6 +39,8 @@ class HttpTestServer final : public QObject {
     reply.delayMs = delayMs;
     return reply;
   }
+  // A picture that the engine can decode: a square PNG of `size` pixels.
+  static QByteArray Png(int size = 8);
   // A file that the browser takes for a download, file.bin.
   static Reply Download() {
     Reply reply;
