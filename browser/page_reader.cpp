@@ -67,10 +67,12 @@ PageReader::PageReader(QWebEnginePage* page, QObject* parent) : QObject(parent),
 
 void PageReader::ReadDocument() {
   switch (shown_) {
-    case Shown::Page:
+    case Shown::Page: {
+      const bool running = read_.Running();  // then it answers this press too
       read_.press = true;
-      if (!read_.running) StartRead();
+      if (!running) StartRead();
       return;
+    }
     case Shown::NoRenderer:
       emit ReadFailed(ReadFailure::RendererEnded);
       return;
@@ -123,7 +125,6 @@ void PageReader::OnRendererEnded(QWebEnginePage::RenderProcessTerminationStatus 
 }
 
 void PageReader::StartRead() {
-  read_.running = true;
   const std::uint64_t load = load_;
   // A page deleted with the read under way answers it with nothing, after
   // its reader may have gone.

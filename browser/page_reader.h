@@ -74,12 +74,12 @@ class PageReader final : public QObject {
   Shown shown_ = Shown::Nothing;
   Shown beforeLoad_ = Shown::Nothing;  // what a load cut short leaves shown
   std::uint64_t load_ = 0;             // counts main-frame documents; tells stale reads apart
-  // The read under way, if any, and who waits for it: the ready notification
-  // of its load, a press.
+  // Who waits for the read under way: the ready notification of its load, a
+  // press. A read runs exactly while someone waits for it.
   struct ReadUnderWay {
-    bool running = false;
     bool ready = false;
     bool press = false;
+    bool Running() const { return ready || press; }
   };
   ReadUnderWay read_;
 };
