@@ -2,8 +2,9 @@
 // itself on 127.0.0.1.
 #include <QSignalSpy>
 #include <QWebEnginePage>
-#include <memory>
+#include <QWebEngineScript>
 
+#include "engine_page.h"
 #include "engine_test_main.h"
 #include "expected_snippet.h"
 #include "http_test_server.h"
@@ -72,15 +73,13 @@ class WebEngineTest : public QObject {
     QVERIFY(f.window.lbl_Notice->text().startsWith(kPrizeNotices.first().left(10)));
 
     // The page's rows become plain ones.
-    auto done = std::make_shared<bool>(false);
-    f.browser->findChild<QWebEnginePage*>()->runJavaScript(
-        "for (const cell of document.querySelectorAll('td')) cell.textContent = cell.textContent.replace(/[,\\[\\]]/g, "
-        "'');"
-        "document.getElementById('first').textContent = 'トロフィー×1';",
-        [done](const QVariant&) { *done = true; });
-    QTRY_VERIFY_WITH_TIMEOUT(*done, kLoadTimeoutMs);
+    QVERIFY(RunScript(*f.browser->findChild<QWebEnginePage*>(),
+                      "for (const cell of document.querySelectorAll('td')) cell.textContent = "
+                      "cell.textContent.replace(/[,\\[\\]]/g, '');"
+                      "document.getElementById('first').textContent = 'トロフィー×1';",
+                      QWebEngineScript::MainWorld, kLoadTimeoutMs));
     const QString plain = QStringLiteral("個人 1位 トロフィー×1,個人 2位 メダル×3,ギルド 討伐数 ボス2");
-    QTRY_COMPARE_WITH_TIMEOUT(f.Run(), ExpectedSnippet(plain, QStringLiteral("\n")), kLoadTimeoutMs);
+    QCOMPARE(f.Run(), ExpectedSnippet(plain, QStringLiteral("\n")));  // the very next press
     QVERIFY(f.window.lbl_Notice->text().isEmpty());
     QVERIFY(f.window.lbl_Notice->accessibleDescription().isEmpty());
     QVERIFY(f.errors.empty());
