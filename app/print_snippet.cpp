@@ -119,7 +119,12 @@ ExitStatus PrintSnippet(int& argc, char** argv, const QString& address, double t
   if (!engineOutput) KeepStandardErrorForTheTool();
   qInstallMessageHandler(OnlyErrors);
   QApplication app(argc, argv);
-  WebEngineBrowser browser;  // never shown
+  // Shown, though never on a screen: the engine lays a page out at the size
+  // of a view that is shown, and the 6.10 engine at none at all in one never
+  // shown, where the page would see a window of 0 x 0.
+  WebEngineBrowser browser;
+  browser.setAttribute(Qt::WA_DontShowOnScreen);
+  browser.show();
   return PrintPage(browser, address, timeoutSeconds, stdout, toolErrors);
 }
 

@@ -14,7 +14,7 @@ QIcon ApplicationIcon() {
 }
 
 void SetUpWindowApplication() {
-  QGuiApplication::setDesktopFileName(QStringLiteral("quorvane"));  // quorvane.desktop
+  QGuiApplication::setDesktopFileName(QStringLiteral(QUORVANE_APP_ID));  // its desktop entry
   QApplication::setWindowIcon(ApplicationIcon());
 }
 

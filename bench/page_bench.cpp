@@ -262,7 +262,7 @@ void BM_Snapshot_JoinedTexts(benchmark::State& state) {
   for (auto _ : state) {
     QElapsedTimer clock;
     clock.start();
-    const QString texts = RunScript(script).toString();
+    QString texts = RunScript(script).toString();
     state.SetIterationTime(static_cast<double>(clock.nsecsElapsed()) / 1e9);
     benchmark::DoNotOptimize(texts);
   }

@@ -7,14 +7,18 @@
 #include <QFile>
 #include <QLoggingCategory>
 
+#include "browser/engine_version.h"
+
 namespace quorvane {
 
 bool PrepareEngineProcess() {
   // Chromium's sandbox cannot run as root, so only then is it off.
   if (::geteuid() == 0) qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
   QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
-  // Qt would keep the shaders that it compiles for the window in ~/.cache.
+  // Qt would keep the shaders that it compiles for the window in ~/.cache,
+  // and so would Mesa, for the window and the engine's GPU process alike.
   QCoreApplication::setAttribute(Qt::AA_DisableShaderDiskCache);
+  if (!qEnvironmentVariableIsSet("MESA_SHADER_CACHE_DISABLE")) qputenv("MESA_SHADER_CACHE_DISABLE", "true");
 
   // The engine's own log (certificate and GPU errors, its notes on OpenGL and
   // the sandbox) stays off standard error, unless the user asks for a log.
@@ -23,10 +27,10 @@ bool PrepareEngineProcess() {
   const bool log = flags.contains("--log-level") || flags.contains("--enable-logging");
   if (!log) flags += " --log-level=3";
   // V8 runs the page's scripts without its compilers, where most of the
-  // engine's exploited bugs have been, and so without WebAssembly, which
-  // saying so keeps V8 from warning about. V8 flags of the user's own
-  // (--js-flags) take the place of these.
-  if (!flags.contains("--js-flags")) flags += " --js-flags=\"--jitless --no-expose-wasm\"";
+  // engine's exploited bugs have been, and so without WebAssembly. V8 flags
+  // of the user's own (--js-flags) take the place of these.
+  if (!flags.contains("--js-flags"))
+    flags += V8KnowsExposeWasm() ? " --js-flags=\"--jitless --no-expose-wasm\"" : " --js-flags=--jitless";
   qputenv("QTWEBENGINE_CHROMIUM_FLAGS", flags.trimmed());
   return log;
 }

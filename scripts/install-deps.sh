@@ -14,20 +14,57 @@
 #                            clang-format for the format check
 #   install-deps.sh --bench  also what the benchmarks need: Google Benchmark
 #                            and valgrind
+#   install-deps.sh --backports
+#                            on Debian 13 only, and only when asked for: adds
+#                            trixie-backports to apt's sources and takes Qt
+#                            WebEngine from there (6.10 where Debian 13 has
+#                            6.8), the engine to use for very large pages;
+#                            every other package stays Debian 13's
 #
 # Runs as root, or as a user who may use sudo.
 set -euo pipefail
 repo=$(cd "$(dirname "$0")/.." && pwd)
 control=$repo/debian/control
 
-wanted_tests=0 wanted_bench=0
+wanted_tests=0 wanted_bench=0 wanted_backports=0
 for argument in "$@"; do
   case $argument in
     --tests) wanted_tests=1 ;;
     --bench) wanted_bench=1 ;;
-    *) echo "usage: install-deps.sh [--tests] [--bench]" >&2; exit 2 ;;
+    --backports) wanted_backports=1 ;;
+    *) echo "usage: install-deps.sh [--tests] [--bench] [--backports]" >&2; exit 2 ;;
   esac
 done
+codename=$(. /etc/os-release && echo "${VERSION_CODENAME:-}")
+
+apt=(env DEBIAN_FRONTEND=noninteractive apt-get)
+as_root=()
+[ "$(id -u)" -eq 0 ] || as_root=(sudo)
+
+# The backports' engine: its source, and a pin that takes the packages built
+# from qt6-webengine (and those alone) from there, so that later upgrades and
+# installs keep it.
+if [ "$wanted_backports" -eq 1 ]; then
+  if [ "$codename" != trixie ]; then
+    echo "install-deps.sh: --backports is for Debian 13 (trixie); this is ${codename:-an unknown release}" >&2
+    exit 2
+  fi
+  "${as_root[@]}" tee /etc/apt/sources.list.d/quorvane-trixie-backports.sources >/dev/null <<'SOURCES'
+Types: deb
+URIs: http://deb.debian.org/debian
+Suites: trixie-backports
+Components: main
+Signed-By: /usr/share/keyrings/debian-archive-keyring.gpg
+SOURCES
+  "${as_root[@]}" tee /etc/apt/preferences.d/quorvane-qt6-webengine >/dev/null <<'PIN'
+Package: src:qt6-webengine
+Pin: release n=trixie-backports
+Pin-Priority: 500
+PIN
+  "${as_root[@]}" "${apt[@]}" update -qq
+  # Replaces an engine that Debian 13 installed before.
+  "${as_root[@]}" "${apt[@]}" upgrade -y -qq --no-install-recommends
+fi
 
 # A field of the binary package's paragraph of debian/control, on one line.
 binary_field() {
@@ -42,7 +79,10 @@ binary_field() {
 # Relations in the syntax of debian/control, beside its Build-Depends.
 relations=$(binary_field Recommends)
 [ "$wanted_tests" -eq 0 ] ||
-  relations+=", libgtest-dev, libbenchmark-dev, lintian, appstream, desktop-file-utils, xvfb, weston, qt6-wayland, clang-format"
+  relations+=", libgtest-dev, libbenchmark-dev, lintian, appstream, desktop-file-utils, xvfb, weston, qt6-wayland"
+# The format check's clang-format is Debian 12's: each version formats a few
+# lines its own way, so the check runs with that one where it is.
+[ "$wanted_tests" -eq 0 ] || [ "$codename" != bookworm ] || relations+=", clang-format-14"
 [ "$wanted_bench" -eq 0 ] || relations+=", libbenchmark-dev, valgrind"
 
 # dpkg-checkbuilddeps (dpkg-dev, which the build needs anyway) tells whether
@@ -52,8 +92,6 @@ if command -v dpkg-checkbuilddeps >/dev/null &&
   exit 0
 fi
 
-apt=(env DEBIAN_FRONTEND=noninteractive apt-get)
-[ "$(id -u)" -eq 0 ] || apt=(sudo "${apt[@]}")
-"${apt[@]}" update -qq
-"${apt[@]}" build-dep -y -qq --no-install-recommends "$repo"
-"${apt[@]}" satisfy -y -qq --no-install-recommends "$relations"
+"${as_root[@]}" "${apt[@]}" update -qq
+"${as_root[@]}" "${apt[@]}" build-dep -y -qq --no-install-recommends "$repo"
+"${as_root[@]}" "${apt[@]}" satisfy -y -qq --no-install-recommends "$relations"

@@ -6,11 +6,13 @@
 #include <QWebEnginePage>
 #include <QWebEngineScript>
 
+#include "browser/engine_process.h"
 #include "engine_test_main.h"
 #include "expected_snippet.h"
 #include "http_test_server.h"
 #include "timeouts.h"
 #include "tool_process.h"
+#include "window/messages.h"
 #include "window_fixture.h"
 
 using namespace quorvane;
@@ -94,6 +96,12 @@ QString MillionCellChoices() {
   return choices;
 }
 
+// Under the kernel's default limit on memory mappings (65,530) the renderer
+// of some engines needs close to all of them for a page of a million cells,
+// and may end before the page is ready. The tool is then to say so, naming
+// the limit, and to hang nowhere; every other end of a renderer is a fault.
+bool MayEndAtTheMapLimit(const QByteArray& path) { return path == "/million.html" && MemoryMapLimit() <= 65530; }
+
 // Tables nested 200 deep: each one's first row names its depth, its second
 // row holds the next table.
 QByteArray NestedPage() {
@@ -142,6 +150,10 @@ class HostilePagesTest : public QObject {
   void print() {
     QFETCH(QByteArray, path);
     const ToolOutcome outcome = RunTool({"--print", "--timeout", "200", "--url", server_.Url(path)}, kBigPageTimeoutMs);
+    if (outcome.status == 3 && MayEndAtTheMapLimit(path) && outcome.err.contains("vm.max_map_count")) {
+      qWarning("the renderer ended at the kernel's limit on memory mappings, and said so: %s", outcome.err.constData());
+      return;
+    }
     QCOMPARE(outcome.status, 0);
     QCOMPARE(outcome.out, ExpectedSnippet(choices_[path]).toUtf8());
   }
@@ -159,9 +171,22 @@ class HostilePagesTest : public QObject {
     sinceTick.start();
     ticks.start(20);
 
+    QSignalSpy ended(window.web_Event, &WebBrowser::RendererEnded);
     window.Load(server_.Url(path));
     window.show();
-    QTRY_VERIFY_WITH_TIMEOUT(window.cmd_Run->isEnabled(), kBigPageTimeoutMs);
+    QTRY_VERIFY_WITH_TIMEOUT(window.cmd_Run->isEnabled() || !ended.isEmpty(), kBigPageTimeoutMs);
+    if (!ended.isEmpty()) {
+      const auto end = ended.first().first().value<RendererEnd>();
+      QVERIFY2(end.kind == RendererEnd::Kind::Crashed && MayEndAtTheMapLimit(path), qPrintable(RendererEndedText(end)));
+      // Told at once, with the limit, and nothing waits for a page that is gone.
+      QVERIFY2(window.txt_OutPut->placeholderText().contains(u"vm.max_map_count"),
+               qPrintable(window.txt_OutPut->placeholderText()));
+      QVERIFY(!window.cmd_Run->isEnabled());
+      QVERIFY(f.errors.empty());
+      QVERIFY2(longestGap < kHangMs, qPrintable(QStringLiteral("the window stood still for %1 ms").arg(longestGap)));
+      qWarning("the renderer ended at the kernel's limit on memory mappings, and the window said so");
+      return;
+    }
     QTest::qWait(1000);  // the page's pop-ups, downloads and rebuilds go on
     QSignalSpy done(&window, &frm_Main::RunDone);
     QTest::mouseClick(window.cmd_Run, Qt::LeftButton);

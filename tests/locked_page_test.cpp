@@ -7,6 +7,7 @@
 #include <QWebEngineSettings>
 #include <QWebEngineView>
 
+#include "browser/engine_version.h"
 #include "engine_test_main.h"
 #include "expected_snippet.h"
 #include "http_test_server.h"
@@ -14,6 +15,10 @@
 #include "timeouts.h"
 #include "tool_process.h"
 #include "window_fixture.h"
+
+#if QUORVANE_ENGINE_ASKS_THROUGH_QWEBENGINEPERMISSION
+#include <QWebEnginePermission>
+#endif
 
 using namespace quorvane;
 using namespace quorvane::testing;
@@ -140,17 +145,33 @@ class LockedPageTest : public QObject {
     QCOMPARE(server_.Requests("/opened.html"), 0);
   }
 
+  // Denied through the engine's own API for it: QWebEnginePermission from
+  // 6.8 on, the page's feature permissions before.
   void everyPermissionIsDenied() {
     ShownWindowFixture<WebEngineBrowser> f;
+    auto* page = f.browser->findChild<QWebEnginePage*>();
+    QVERIFY(page);
+#if QUORVANE_ENGINE_ASKS_THROUGH_QWEBENGINEPERMISSION
+    QSignalSpy asked(page, &QWebEnginePage::permissionRequested);
+#else
+    QSignalSpy asked(page, &QWebEnginePage::featurePermissionRequested);
+#endif
     f.Load(server_.Url("/asking.html"));
     QTRY_VERIFY_WITH_TIMEOUT(f.Ready(), kLoadTimeoutMs);
     const QStringList answers{
-        QStringLiteral("通知 許可: denied"),           QStringLiteral("位置 位置エラー 1"),
-        QStringLiteral("画面 NotAllowedError"),        QStringLiteral("貼り付け 貼れない"),
+        QStringLiteral("通知 許可: denied"),
+        QStringLiteral("位置 位置エラー 1"),
+        QStringLiteral("画面 共有なし"),
+        QStringLiteral("貼り付け 貼れない"),
         QStringLiteral("WebAssembly WebAssemblyなし"),  // V8 runs without its compilers
     };
     QTRY_COMPARE_WITH_TIMEOUT(f.Run(), ExpectedSnippet(answers.join(u','), QStringLiteral("\n")), kLoadTimeoutMs);
-    QCOMPARE(QApplication::topLevelWidgets().size(), 1);  // no window and no dialog
+    QCOMPARE(QApplication::topLevelWidgets().size(), 1);                     // no window and no dialog
+    QVERIFY2(asked.size() >= 2, qPrintable(QString::number(asked.size())));  // notifications and location at least
+#if QUORVANE_ENGINE_ASKS_THROUGH_QWEBENGINEPERMISSION
+    for (const QList<QVariant>& request : asked)
+      QCOMPARE(request.first().value<QWebEnginePermission>().state(), QWebEnginePermission::State::Denied);
+#endif
   }
 
   // Where a page may send itself: from the web, within the web; from a

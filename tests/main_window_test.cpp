@@ -612,7 +612,7 @@ class MainWindowTest : public QObject {
   // The window shows the tool's icon and belongs to its desktop entry.
   void theWindowHasItsIcon() {
     SetUpWindowApplication();
-    QCOMPARE(QGuiApplication::desktopFileName(), QStringLiteral("quorvane"));
+    QCOMPARE(QGuiApplication::desktopFileName(), QStringLiteral(QUORVANE_APP_ID));
     Fixture f;
     f.window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&f.window));

@@ -37,15 +37,26 @@ test -f "$deb" || fail "no $(basename "$deb") among: $(ls "$scratch")"
 lintian --fail-on error,warning --tag-display-limit 0 "$changes" || fail "lintian rejects the package"
 
 [ "$(dpkg-deb -f "$deb" Version)" = "$version" ] || fail "the package's version is not $version"
-depends=$(dpkg-deb -f "$deb" Depends)
-for package in libqt6webenginewidgets6 libqt6webenginecore6 libqt6webenginecore6-bin \
-               libqt6widgets6 libqt6core6; do
-  grep -Eq "(^|, )$package( |,|$)" <<<"$depends" || fail "Depends lacks $package: $depends"
-done
-
 root=$scratch/root
 dpkg-deb -x "$deb" "$root"
 usr=$root/usr
+
+# The package depends on the package of each library that the tool links and
+# on the one of the engine's own process, whatever they are named on this
+# release (libqt6core6 on Debian 12, libqt6core6t64 on Debian 13).
+depends=$(dpkg-deb -f "$deb" Depends)
+owner() {  # the package that holds the file `pattern` names
+  dpkg -S "$1" 2>/dev/null | sed -n '1s/^\([^:]*\)\(:[a-z0-9]*\)\?: .*/\1/p'
+}
+multiarch=$(dpkg-architecture -qDEB_HOST_MULTIARCH)
+needed=$(readelf -d "$usr/bin/quorvane" | sed -n 's/.*(NEEDED).*\[\(.*\)\]$/\1/p')
+grep -q '^libQt6WebEngineWidgets\.so' <<<"$needed" || fail "the tool does not link Qt WebEngine: $needed"
+for library in $needed QtWebEngineProcess; do
+  if [ "$library" = QtWebEngineProcess ]; then package=$(owner "*/$library"); else package=$(owner "*/$multiarch/$library"); fi
+  [ -n "$package" ] || fail "no installed package holds $library"
+  tr ',|' '\n\n' <<<"$depends" | sed 's/^ *//; s/[ (].*//' | grep -qxF -- "$package" ||
+    fail "Depends lacks $package, which holds $library: $depends"
+done
 test -x "$usr/bin/quorvane" || fail "no usr/bin/quorvane"
 if readelf -d "$usr/bin/quorvane" | grep -Eq '\((RUNPATH|RPATH)\)'; then
   fail "usr/bin/quorvane has a run path: $(readelf -d "$usr/bin/quorvane" | grep -E 'R(UN)?PATH')"
@@ -65,19 +76,22 @@ for text in "Quorvane $version" '--url' '--print' '--timeout' '--version' 'EXIT 
   grep -qF -- "$text" <<<"$page" || fail "the man page lacks $text"
 done
 
-desktop=$usr/share/applications/quorvane.desktop
-desktop-file-validate "$desktop" || fail "desktop-file-validate rejects quorvane.desktop"
+metainfo=$(ls "$usr"/share/metainfo/*.metainfo.xml)
+id=$(basename "$metainfo" .metainfo.xml)
+grep -q "<id>$id</id>" "$metainfo" || fail "the metainfo's id is not $id, the name of its file"
+desktop=$usr/share/applications/$id.desktop  # named by the same id
+test -f "$desktop" || fail "no desktop entry $id.desktop among: $(ls "$usr/share/applications")"
+desktop-file-validate "$desktop" || fail "desktop-file-validate rejects $id.desktop"
 grep -qx 'Name\[ja\]=祭り' "$desktop" || fail "the desktop entry has no Japanese name"
 grep -qx 'Exec=quorvane' "$desktop" || fail "the desktop entry does not run quorvane"
 test -s "$usr/share/icons/hicolor/scalable/apps/quorvane.svg" || fail "no icon"
 
-metainfo=$(ls "$usr"/share/metainfo/*.metainfo.xml)
 appstreamcli validate --pedantic --no-net "$metainfo" || fail "appstreamcli rejects $(basename "$metainfo")"
 grep -q "<release version=\"$version\"" "$metainfo" || fail "the metainfo's release is not $version"
 grep -q '<name xml:lang="ja">祭り</name>' "$metainfo" || fail "the metainfo has no Japanese name"
 grep -q '<summary xml:lang="ja">' "$metainfo" || fail "the metainfo has no Japanese summary"
-grep -q '<launchable type="desktop-id">quorvane.desktop</launchable>' "$metainfo" ||
-  fail "the metainfo does not launch quorvane.desktop"
+grep -q "<launchable type=\"desktop-id\">$id.desktop</launchable>" "$metainfo" ||
+  fail "the metainfo does not launch $id.desktop"
 
 # The installed tool, on the system's Qt, with a home of its own.
 export HOME=$scratch/home XDG_CONFIG_HOME=$scratch/home/.config XDG_CACHE_HOME=$scratch/home/.cache \

@@ -148,9 +148,11 @@ class PageReaderTest : public QObject {
                                                              "document.styleSheets[0], 'td{text-transform:uppercase}')"
                                                           << "abc"
                                                           << "ABC";
+    // Written both ways: engines up to Chromium 111 read shadowroot, later
+    // ones shadowrootmode.
     QTest::newRow("inside a declarative shadow root")
         << QByteArray(
-               "<table><tr><th>対象</th></tr><tr><td>[<span id=t><template "
+               "<table><tr><th>対象</th></tr><tr><td>[<span id=t><template shadowrootmode=open "
                "shadowroot=open><slot></slot></template>abc</span>]</td></tr></table>")
         << "t.shadowRoot.innerHTML = '<b>x</b>'"
         << "[abc]"

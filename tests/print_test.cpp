@@ -340,8 +340,10 @@ class PrintTest : public QObject {
   }
 
   // Qt's notes on the platform stay off standard error in the window too,
-  // unless QT_LOGGING_RULES asks for them: run as root or in a container,
-  // Qt would note the missing XDG_RUNTIME_DIR.
+  // unless QT_LOGGING_RULES asks for them. Each Qt has notes of its own on
+  // a window off screen without XDG_RUNTIME_DIR (that it is missing, that
+  // there is no OpenGL, no Vulkan), so they are told apart by their kind,
+  // which QT_MESSAGE_PATTERN writes before each.
   void theWindowKeepsQtsNotesOff_data() {
     QTest::addColumn<QString>("rules");  // QT_LOGGING_RULES
     QTest::addColumn<bool>("notes");
@@ -355,6 +357,7 @@ class PrintTest : public QObject {
     environment.remove(QStringLiteral("XDG_RUNTIME_DIR"));
     environment.remove(QStringLiteral("QT_LOGGING_RULES"));
     if (!rules.isEmpty()) environment.insert(QStringLiteral("QT_LOGGING_RULES"), rules);
+    environment.insert(QStringLiteral("QT_MESSAGE_PATTERN"), QStringLiteral("qt-note %{type}: %{message}"));
     QProcess tool;
     tool.setProcessEnvironment(environment);
     tool.start(QStringLiteral(QUORVANE_BINARY), {"--url", server_.Url("/event.html")});  // the window, off screen
@@ -367,7 +370,7 @@ class PrintTest : public QObject {
     QVERIFY(tool.waitForFinished());
     const QByteArray err = tool.readAllStandardError();
     if (notes)
-      QVERIFY2(err.contains("XDG_RUNTIME_DIR not set"), err);
+      QVERIFY2(err.startsWith("qt-note warning: ") || err.contains("\nqt-note warning: "), err);
     else
       QVERIFY2(err.isEmpty(), err);
   }
@@ -406,7 +409,7 @@ class PrintTest : public QObject {
     tool.setProcessEnvironment(environment);
     tool.start(QStringLiteral(QUORVANE_BINARY), {"--url", server_.Url("/event.html")});
     QVERIFY(tool.waitForStarted());
-    const QList<QByteArray> requests{"xdg_toplevel@", ".set_title(\"祭り\")", ".set_app_id(\"quorvane\")",
+    const QList<QByteArray> requests{"xdg_toplevel@", ".set_title(\"祭り\")", ".set_app_id(\"" QUORVANE_APP_ID "\")",
                                      ".set_min_size(678, 400)", ".set_max_size(678, 400)"};
     for (const QByteArray& request : requests)
       QTRY_VERIFY2_WITH_TIMEOUT(logged(request) || tool.state() == QProcess::NotRunning, request, kToolTimeoutMs);

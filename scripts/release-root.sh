@@ -1,0 +1,113 @@
+#!/usr/bin/env bash
+# Runs a command in a copy of the work tree inside a root file system of
+# another Debian release, made from Debian's archive with mmdebstrap, so that
+# one machine builds and tests the tool on each release that users run:
+#
+#   release-root.sh RELEASE COMMAND [ARG ...]
+#
+#   trixie            Debian 13 (Qt WebEngine 6.8)
+#   trixie-backports  Debian 13 with the engine from trixie-backports (6.10),
+#                     as scripts/install-deps.sh --backports sets it up
+#
+# The root is kept in /var/cache/quorvane/roots/RELEASE and used again while
+# it is younger than a week and was made the same way (its recipe); the
+# packages installed into it are kept too, so that a run installs only what
+# is missing, as on a user's machine. A root is made beside the old one and
+# takes its place only once it is complete, so an interrupted run leaves
+# nothing half made behind. The copy of the tree is made afresh at each run:
+# nothing of an earlier build is used again.
+#
+# Runs as root (it mounts and chroots), or as a user who may use sudo.
+set -euo pipefail
+repo=$(cd "$(dirname "$0")/.." && pwd)
+
+usage() { echo "usage: release-root.sh trixie|trixie-backports COMMAND [ARG ...]" >&2; exit 2; }
+[ $# -ge 2 ] || usage
+release=$1
+shift
+case $release in
+  trixie) suite=trixie setup=() ;;
+  trixie-backports) suite=trixie setup=(--backports) ;;
+  *) usage ;;
+esac
+
+if [ "$(id -u)" -ne 0 ]; then exec sudo --preserve-env=CI,QUORVANE_ROOTS,QUORVANE_MIRROR "$0" "$release" "$@"; fi
+
+# mmdebstrap makes the roots; unshare, flock and chroot are the system's own.
+if ! command -v mmdebstrap >/dev/null; then
+  DEBIAN_FRONTEND=noninteractive apt-get update -qq
+  DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends mmdebstrap >/dev/null
+fi
+
+mirror=${QUORVANE_MIRROR:-http://deb.debian.org}
+roots=${QUORVANE_ROOTS:-/var/cache/quorvane/roots}
+root=$roots/$release
+mkdir -p "$roots"
+exec {lock}>"$roots/$release.lock"
+flock "$lock"  # one run at a time on each root
+
+# How a root is made; a root made otherwise is made anew. The number counts
+# changes to the making below.
+recipe="1 $suite ${setup[*]} $mirror"
+
+fresh_root() {
+  [ -f "$root/.quorvane-recipe" ] && [ "$(cat "$root/.quorvane-recipe")" = "$recipe" ] &&
+    [ -n "$(find "$root/.quorvane-recipe" -mtime -7)" ]
+}
+
+# Runs `bash -c SCRIPT` as root inside `dir`, in mount and process namespaces
+# of its own: the mounts and every process left behind end with it.
+in_root() {
+  local dir=$1 script=$2
+  unshare --mount --pid --fork --propagation private bash -c '
+    set -e
+    dir=$1
+    mount --rbind /dev "$dir/dev"
+    mount -t proc proc "$dir/proc"
+    mount --rbind /sys "$dir/sys"
+    mount -t tmpfs tmpfs "$dir/tmp"
+    cp -L /etc/resolv.conf "$dir/etc/resolv.conf"
+    exec chroot "$dir" /usr/bin/env -i HOME=/root LANG=C.UTF-8 CI="${CI:-}" \
+      PATH=/usr/local/sbin:/usr/local/bin:/usr/sbin:/usr/bin:/sbin:/bin /bin/bash -c "$2"
+  ' in-root "$dir" "$script"
+}
+
+# The tracked and not ignored files of the work tree, as they are now; no
+# build output.
+copy_tree() {
+  local to=$1
+  rm -rf "$to"
+  mkdir -p "$to"
+  if git -C "$repo" rev-parse --is-inside-work-tree >/dev/null 2>&1; then
+    git -C "$repo" ls-files -z --cached --others --exclude-standard |
+      while IFS= read -r -d '' file; do
+        if [ -e "$repo/$file" ] || [ -L "$repo/$file" ]; then printf '%s\0' "$file"; fi
+      done |
+      tar -C "$repo" --null -T - -cf - | tar -C "$to" -xf -
+  else
+    tar -C "$repo" --exclude='./build*' --exclude='./obj-*' --exclude=./.git -cf - . | tar -C "$to" -xf -
+  fi
+}
+
+if ! fresh_root; then
+  echo "release-root: making the $release root in $root (its log: $root.log)" >&2
+  rm -rf "$root.new"
+  {
+    mmdebstrap --quiet --variant=apt --include=ca-certificates "$suite" "$root.new" \
+      "deb $mirror/debian $suite main" \
+      "deb $mirror/debian $suite-updates main" \
+      "deb $mirror/debian-security $suite-security main"
+    # The packages the tool and its tests need, through the project's own list.
+    copy_tree "$root.new/src"
+    in_root "$root.new" "bash /src/scripts/install-deps.sh --tests ${setup[*]}"
+  } >"$root.log" 2>&1 || { tail -n 40 "$root.log" >&2; echo "release-root: the $release root could not be made" >&2; exit 1; }
+  rm -rf "$root.new/src"
+  echo "$recipe" >"$root.new/.quorvane-recipe"
+  rm -rf "$root"
+  mv "$root.new" "$root"
+fi
+
+copy_tree "$root/src"
+command=$(printf '%q ' "$@")
+echo "release-root: $release: $command" >&2
+in_root "$root" "cd /src && $command"
