@@ -2,8 +2,8 @@
 // `quorvane --print` against a bare program that only loads the same page and
 // reads its table texts, and the cost of the browser control's snapshot of a
 // page against one script that returns the same texts joined into one string.
-// Pages: the typical event page of the tests; pages of 10,000, 100,000 and
-// 1,000,000 cells; and the event page's tables among the pictures, font and
+// Pages: the typical event page of the tests; pages of 10,000, 100,000,
+// 1,000,000 and (for --print alone) 2,000,000 cells; and the event page's tables among the pictures, font and
 // videos of a real one, served on 127.0.0.1 with each of those answered
 // after 0.25 s, which the bare program fetches and the tool does not. On the
 // event page and at 100,000 cells the tool runs also with V8's compilers on,
@@ -102,8 +102,10 @@ void ServePicturesPage() {
 
 void WritePages() {
   QFile::copy(QStringLiteral(QUORVANE_TEST_PAGES "/event.html"), pages->filePath(QStringLiteral("event.html")));
-  for (auto [name, cells] :
-       {std::pair{"cells10k.html", 10000}, {"cells100k.html", 100000}, {"cells1m.html", 1000000}}) {
+  for (auto [name, cells] : {std::pair{"cells10k.html", 10000},
+                             {"cells100k.html", 100000},
+                             {"cells1m.html", 1000000},
+                             {"cells2m.html", 2000000}}) {
     QFile page(pages->filePath(QString::fromLatin1(name)));
     if (!page.open(QIODevice::WriteOnly) || page.write(GeneratedPage(cells)) < 0) qFatal("cannot write the pages");
   }
@@ -236,6 +238,12 @@ BENCHMARK_CAPTURE(BM_TimeToReady_Bare, cells1m, "cells1m.html")
     ->UseManualTime()
     ->Iterations(3)
     ->Unit(benchmark::kMillisecond);
+// For the renderer's memory mappings, which may run out at the kernel's
+// default limit; two minutes and more a run.
+BENCHMARK_CAPTURE(BM_TimeToReady_Print, cells2m, "cells2m.html")
+    ->UseManualTime()
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
 
 // One page with 100,000 cells, loaded once, for the two scripts.
 QWebEnginePage* bigPage;
@@ -305,9 +313,15 @@ int main(int argc, char** argv) {
   for (const char* page : {"event", "cells100k"})
     reporter.PrintRatio(std::string("time to ready, ") + page + ": --print / with the JIT",
                         std::string("BM_TimeToReady_Print/") + page, std::string("BM_TimeToReady_PrintJit/") + page);
-  for (const char* page : {"event.html", kPicturesPage, "cells10k.html", "cells100k.html", "cells1m.html"}) {
+  for (const char* page :
+       {"event.html", kPicturesPage, "cells10k.html", "cells100k.html", "cells1m.html", "cells2m.html"}) {
     const auto print = peaks.find(std::string("print/") + page), bare = peaks.find(std::string("bare/") + page);
-    if (print == peaks.end() || bare == peaks.end()) continue;
+    if (print == peaks.end()) continue;
+    if (bare == peaks.end()) {
+      std::printf("peak mappings of one process, %s: --print %d (vm.max_map_count is often 65530)\n", page,
+                  print->second.second);
+      continue;
+    }
     std::printf("peak memory of the process tree, %s: --print %.0f MB / bare %.0f MB = %.2f (target <= 1.2)\n", page,
                 print->second.first, bare->second.first, print->second.first / bare->second.first);
     std::printf("peak mappings of one process, %s: --print %d, bare %d (vm.max_map_count is often 65530)\n", page,

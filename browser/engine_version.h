@@ -26,4 +26,9 @@ inline QVersionNumber RunningEngineVersion() { return QVersionNumber::fromString
 // no such flag, rejects it, and has no WebAssembly without its JIT anyway.
 inline bool V8KnowsExposeWasm() { return RunningEngineVersion() < QVersionNumber(6, 10); }
 
+// The 6.10 engine lays out a page of a million table cells in some 4,000
+// memory mappings of its renderer; 6.4 and 6.8 need 53,000 to 64,000, close
+// to the kernel's default limit of 65,530.
+inline bool LaysOutLargePagesInFewMappings() { return RunningEngineVersion() >= QVersionNumber(6, 10); }
+
 }  // namespace quorvane

@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "browser/engine_process.h"
+#include "browser/engine_version.h"
 #include "document/error.h"
 #include "document/table_snapshot.h"
 
@@ -121,7 +122,7 @@ void PageReader::OnRendererEnded(QWebEnginePage::RenderProcessTerminationStatus 
   shown_ = Shown::NoRenderer;
   const bool pressWaits = std::exchange(read_, ReadUnderWay{}).press;
   if (pressWaits) emit ReadFailed(ReadFailure::RendererEnded);
-  emit RendererEnded({EndKind(status), exitCode, MemoryMapLimit()});
+  emit RendererEnded({EndKind(status), exitCode, MemoryMapLimit(), !LaysOutLargePagesInFewMappings()});
 }
 
 void PageReader::StartRead() {

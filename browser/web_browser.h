@@ -31,6 +31,9 @@ struct RendererEnd {
   Kind kind = Kind::Normal;
   int exitCode = 0;         // its exit status, or the signal that ended it when it crashed or was killed
   long long mapLimit = -1;  // the kernel's limit on a process's memory mappings then; -1 when unknown
+  // A later engine lays out a very large page in far fewer mappings than
+  // this one (Qt WebEngine 6.10 needs a tenth of what 6.4 and 6.8 need).
+  bool leanerEngineExists = false;
 };
 
 // Why a read of the page gave no document.

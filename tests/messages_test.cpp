@@ -69,11 +69,18 @@ class MessagesTest : public QObject {
     QTest::newRow("terminated") << RendererEnd{Kind::Killed, SIGTERM, -1} << process + "強制終了されました (SIGTERM)";
     QTest::newRow("crashed, limit raised") << RendererEnd{Kind::Crashed, SIGSEGV, 262144} << crashed;
     QTest::newRow("crashed, limit unknown") << RendererEnd{Kind::Crashed, SIGSEGV, -1} << crashed;
-    QTest::newRow("crashed, default limit")
-        << RendererEnd{Kind::Crashed, SIGSEGV, 65530}
-        << crashed +
-               "。非常に大きなページでは vm.max_map_count (いまは 65530) が足りないこともあります。"
-               "sudo sysctl vm.max_map_count=262144 で上げられます";
+    const QString mapLimit = QStringLiteral(
+        "。非常に大きなページでは vm.max_map_count (いまは 65530) が足りないこともあります。"
+        "sudo sysctl vm.max_map_count=262144 で上げられます");
+    QTest::newRow("crashed, default limit, the leanest engine")
+        << RendererEnd{Kind::Crashed, SIGSEGV, 65530, false} << crashed + mapLimit;
+    QTest::newRow("crashed, default limit, a leaner engine exists")
+        << RendererEnd{Kind::Crashed, SIGSEGV, 65530, true}
+        << crashed + mapLimit +
+               "。Debian 13 なら trixie-backports の Qt WebEngine 6.10 でも読めます "
+               "(使うマッピングがずっと少なくなります)";
+    QTest::newRow("crashed, limit raised, a leaner engine exists")
+        << RendererEnd{Kind::Crashed, SIGSEGV, 262144, true} << crashed;
   }
   void rendererEnds() {
     QFETCH(RendererEnd, end);

@@ -101,11 +101,15 @@ QString RendererEndedText(const RendererEnd& end) {
       // page under the kernel's default limit on memory mappings.
       QString text =
           process + QStringLiteral("クラッシュしました (%1)。メモリ不足でも起こります").arg(SignalName(end.exitCode));
-      if (end.mapLimit >= 0 && end.mapLimit <= kDefaultMapLimit)
+      if (end.mapLimit < 0 || end.mapLimit > kDefaultMapLimit) return text;
+      text += QStringLiteral(
+                  "。非常に大きなページでは vm.max_map_count (いまは %1) が足りないこともあります。"
+                  "sudo sysctl vm.max_map_count=262144 で上げられます")
+                  .arg(end.mapLimit);
+      if (end.leanerEngineExists)
         text += QStringLiteral(
-                    "。非常に大きなページでは vm.max_map_count (いまは %1) が足りないこともあります。"
-                    "sudo sysctl vm.max_map_count=262144 で上げられます")
-                    .arg(end.mapLimit);
+            "。Debian 13 なら trixie-backports の Qt WebEngine 6.10 でも読めます "
+            "(使うマッピングがずっと少なくなります)");
       return text;
     }
   }

@@ -1,0 +1,58 @@
+#!/usr/bin/env bash
+# The page benchmark on each release that the tool is built for, one after
+# the other in one run: Debian 12 on this machine, then Debian 13 and Debian
+# 13 with the backports' engine in their roots (scripts/release-root.sh);
+# then each figure beside Debian 12's, as a ratio. Takes half an hour and
+# more: a page of 2,000,000 cells alone takes minutes on each.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+results=$(mktemp -d)
+trap 'rm -rf "$results"' EXIT
+
+bash bench/release_figures.sh "$results/bookworm"
+for release in trixie trixie-backports; do
+  bash scripts/release-root.sh "$release" bash bench/release_figures.sh /src/build/release-figures
+  cp -r "/var/cache/quorvane/roots/$release/src/build/release-figures" "$results/$release"
+done
+
+python3 - "$results" <<'PY'
+import json, re, sys, os
+results = sys.argv[1]
+releases = [("Debian 12", "bookworm"), ("Debian 13", "trixie"), ("Debian 13 backports", "trixie-backports")]
+
+def figures(folder):
+    path = os.path.join(results, folder)
+    found = {}
+    with open(os.path.join(path, "page.json")) as f:
+        for bench in json.load(f)["benchmarks"]:
+            page = bench["name"].split("/")[1]
+            found["start to markup, " + page + " (ms)"] = None if bench.get("error_occurred") else bench["real_time"]
+    with open(os.path.join(path, "page.txt")) as f:
+        for line in f:
+            m = re.match(r"peak mappings of one process, (cells[0-9a-z]+)\.html: --print (\d+)", line)
+            if m:
+                found["peak mappings, " + m.group(1)] = int(m.group(2))
+    with open(os.path.join(path, "press.txt")) as f:
+        for line in f:
+            m = re.match(r"\s*(\d+) cells\s+(\d+) ms", line)
+            if m:
+                found["window's press, %s cells (ms)" % m.group(1)] = int(m.group(2))
+    with open(os.path.join(path, "engine.txt")) as f:
+        engine = f.read().strip()
+    return engine, found
+
+table = {name: figures(folder) for name, folder in releases}
+for name, (engine, _) in table.items():
+    print("%-20s %s" % (name, engine))
+base = table["Debian 12"][1]
+keys = sorted({k for _, found in table.values() for k in found})
+print()
+print("%-40s %14s %14s %14s %9s %9s" % ("figure", "Debian 12", "Debian 13", "13 backports", "13 / 12", "bpo / 12"))
+for key in keys:
+    row = [table[name][1].get(key) for name, _ in releases]
+    shown = ["failed" if v is None else ("%.0f" % v) for v in row]
+    ratios = ["%.2f" % (v / row[0]) if v is not None and row[0] else "-" for v in row[1:]]
+    print("%-40s %14s %14s %14s %9s %9s" % (key, *shown, *ratios))
+print("\n'failed': the run did not give the markup (at 2,000,000 cells the renderer may end at the kernel's")
+print("limit on memory mappings, vm.max_map_count = %s here)" % open("/proc/sys/vm/max_map_count").read().strip())
+PY
