@@ -101,6 +101,16 @@ class LockedPageTest : public QObject {
     QCOMPARE(compiled > 0, compiles);
   }
 
+  // Each engine's V8 knows every flag that the tool gives it: with the
+  // engine's log on standard error, V8 would complain of one it does not.
+  void theEngineKnowsTheToolsV8Flags() {
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("QTWEBENGINE_CHROMIUM_FLAGS"), QStringLiteral("--enable-logging=stderr"));
+    const ToolOutcome outcome = RunTool({"--print", "--url", server_.Url("/event.html")}, kToolTimeoutMs, environment);
+    QVERIFY2(outcome.status == 0, outcome.err);
+    QVERIFY2(!outcome.err.contains("nrecognized flag") && !outcome.err.contains("nknown flag"), outcome.err);
+  }
+
   void theControlsPageIsSetForReadingTables_data() {
     QTest::addColumn<QWebEngineSettings::WebAttribute>("attribute");
     QTest::addColumn<bool>("on");
