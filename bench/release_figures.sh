@@ -14,6 +14,6 @@ cmake -S . -B build -G Ninja -DQUORVANE_BUILD_BENCHMARKS=ON >&2
 cmake --build build --target quorvane bare_page_reader page_bench window_press_bench >&2
 export QT_QPA_PLATFORM=offscreen
 sed -n 2p <(build/app/quorvane --version) >"$out/engine.txt"
-build/bench/page_bench --benchmark_filter='BM_TimeToReady_Print/(event|cells100k|cells1m|cells2m)$' \
+build/bench/page_bench --benchmark_filter='BM_TimeToReady_Print/(event|cells100k|cells1m|cells2m)/' \
   --benchmark_out="$out/page.json" --benchmark_out_format=json >"$out/page.txt" 2>&1 || true
 build/bench/window_press_bench 100000 >"$out/press.txt" 2>&1
