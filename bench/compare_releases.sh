@@ -12,7 +12,7 @@ trap 'rm -rf "$results"' EXIT
 bash bench/release_figures.sh "$results/bookworm"
 for release in trixie trixie-backports; do
   bash scripts/release-root.sh "$release" bash bench/release_figures.sh /src/build/release-figures
-  cp -r "/var/cache/quorvane/roots/$release/src/build/release-figures" "$results/$release"
+  cp -r "${QUORVANE_ROOTS:-/var/cache/quorvane/roots}/$release/src/build/release-figures" "$results/$release"
 done
 
 python3 - "$results" <<'PY'
