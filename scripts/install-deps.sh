@@ -8,8 +8,8 @@
 #                            Japanese translations and its Wayland plug-in)
 #   install-deps.sh --tests  also what the tests need: GoogleTest, Google
 #                            Benchmark (its smoke test) and the package test's
-#                            checkers, Xvfb for a window drawn on a real X
-#                            server, weston with Qt's Wayland plug-in for
+#                            checkers, Xvfb (and xprop) for a window drawn on
+#                            a real X server, weston with Qt's Wayland plug-in for
 #                            one drawn on a Wayland compositor, and
 #                            clang-format for the format check
 #   install-deps.sh --bench  also what the benchmarks need: Google Benchmark
@@ -42,7 +42,7 @@ binary_field() {
 # Relations in the syntax of debian/control, beside its Build-Depends.
 relations=$(binary_field Recommends)
 [ "$wanted_tests" -eq 0 ] ||
-  relations+=", libgtest-dev, libbenchmark-dev, lintian, appstream, desktop-file-utils, xvfb, weston, qt6-wayland, clang-format"
+  relations+=", libgtest-dev, libbenchmark-dev, lintian, appstream, desktop-file-utils, xvfb, x11-utils, weston, qt6-wayland, clang-format"
 [ "$wanted_bench" -eq 0 ] || relations+=", libbenchmark-dev, valgrind"
 
 # dpkg-checkbuilddeps (dpkg-dev, which the build needs anyway) tells whether

@@ -106,6 +106,19 @@ class MainWindowTest : public QObject {
     for (QWidget* w : f.window.findChildren<QWidget*>()) QVERIFY(!w->testAttribute(Qt::WA_SetFont));
   }
 
+  // The size is fixed, and the frame offers no state that would change it:
+  // minimize and close, never maximize or full screen.
+  void theFrameOffersNoLargerState() {
+    Fixture f;
+    f.window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&f.window));
+    const Qt::WindowFlags flags = f.window.windowHandle()->flags();
+    QVERIFY(!(flags & (Qt::WindowMaximizeButtonHint | Qt::WindowFullscreenButtonHint)));
+    QVERIFY(flags & Qt::WindowMinimizeButtonHint && flags & Qt::WindowCloseButtonHint && flags & Qt::WindowTitleHint);
+    QCOMPARE(f.window.minimumSize(), QSize(678, 400));
+    QCOMPARE(f.window.maximumSize(), QSize(678, 400));
+  }
+
   void focusStartsInTheBoxAndTabFollowsTheOrder() {
     Fixture f;
     f.window.show();

@@ -53,7 +53,11 @@ frm_Main::frm_Main(WebBrowser* browser, ErrorReport report)
   cmd_Run->setAccessibleName(QStringLiteral("作成"));
   cmd_Run->setAccessibleDescription(QStringLiteral("イベントページの表から投票用の記法を作ります"));
   PressOnEnter(*cmd_Run);
-  setFixedSize(678, 400);  // the controls stand at fixed places
+  // The controls stand at fixed places, so the window offers no state that
+  // would change its size; the desktop may still impose one (below).
+  setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                 Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
+  setFixedSize(kSize);
 
   txt_OutPut->setGeometry(0, 2, 675, 361);
   txt_OutPut->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
@@ -187,6 +191,33 @@ void frm_Main::txt_OutPut_KeyDown(qint16 keyCode, qint16 shift) {
   const int length = static_cast<int>(txt_OutPut->toPlainText().size());
   selection.setPosition(length, QTextCursor::KeepAnchor);
   txt_OutPut->setTextCursor(selection);
+}
+
+void frm_Main::changeEvent(QEvent* event) {
+  QWidget::changeEvent(event);
+  if (event->type() != QEvent::WindowStateChange) return;
+  // A Wayland compositor that maximizes the window or makes it full screen
+  // (a shortcut, a kiosk) ends the connection unless the window takes the
+  // size that it gives: the window then grows, and the controls stay where
+  // they are.
+  if (windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen)) {
+    setMinimumSize(kSize);
+    setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+  } else {
+    FixSizeOnceNormal();
+  }
+}
+
+void frm_Main::resizeEvent(QResizeEvent* event) {
+  QWidget::resizeEvent(event);
+  FixSizeOnceNormal();
+}
+
+void frm_Main::FixSizeOnceNormal() {
+  // Back from such a state, the compositor still holds the window to the
+  // large size until it gives back the normal one.
+  if (windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen) || size() != kSize) return;
+  if (minimumSize() != kSize || maximumSize() != kSize) setFixedSize(kSize);
 }
 
 bool frm_Main::eventFilter(QObject* watched, QEvent* event) {

@@ -37,6 +37,9 @@ class frm_Main : public QWidget {
   // Ctrl+A, with Ctrl alone held, selects the whole text of txt_OutPut.
   void txt_OutPut_KeyDown(qint16 keyCode, qint16 shift);
 
+  // The client area, fixed: the controls stand at fixed places in it.
+  static constexpr QSize kSize{678, 400};
+
   OutputBox* const txt_OutPut;
   WebBrowser* const web_Event;
   QPushButton* const cmd_Run;
@@ -50,11 +53,16 @@ class frm_Main : public QWidget {
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
+  void changeEvent(QEvent* event) override;
+  void resizeEvent(QResizeEvent* event) override;
 
  private:
   // While the box is empty its placeholder says what the window waits for:
   // the page as it loads, why its first load failed, or, once it is ready,
   // that "作成" makes the markup. It leaves the controls and the handlers be.
+  // Fixes the window's size again once it is back in the normal state at
+  // its own size.
+  void FixSizeOnceNormal();
   void ShowProgress(qint32 progress, qint32 progressMax);
   void ShowFailure(const QString& why);
   // Runs `answer` for the press that waits for web_Event's read, if one does.
