@@ -467,7 +467,9 @@ class PrintTest : public QObject {
       QCOMPARE(Lines(outcome.err), 1);
       QVERIFY2(outcome.err.startsWith("quorvane: "), outcome.err);
     }
-    QVERIFY2(outcome.err.contains("quorvane: ページを読み込めませんでした (" + address.toUtf8() + "): "), outcome.err);
+    // A file is named by its path, as in the tool's other lines.
+    const QString named = page == u"https" ? address : hungry.fileName();
+    QVERIFY2(outcome.err.contains("quorvane: ページを読み込めませんでした (" + named.toUtf8() + "): "), outcome.err);
   }
 
   // An address that looks like one of Qt's options is the tool's: Qt would

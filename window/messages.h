@@ -9,11 +9,19 @@
 
 namespace quorvane {
 
-// One line for each kind of change or finding in `report`, in a fixed order:
-// line breaks, commas, "[0]", duplicate choices, empty choices, no choice at
-// all. Each says how many choices, and names the first of them, shortened.
-// None for a clean report.
+// One line for each kind of change or finding in `report`, the most serious
+// first: no choice at all, duplicate choices, empty choices, then line
+// breaks, commas and "[0]". Each says how many choices, and names the first
+// of them, shortened. None for a clean report.
 QStringList ChoiceNotices(const ChoiceReport& report);
+// Where the notice line has no room for the rest: how many more there are.
+QString MoreNotices(qsizetype count);
+// A press while the control shows the error of a later load: the poll comes
+// from the page read before it.
+QString PageBeforeFailureNotice(const LoadFailure& failure);
+
+// An address as the tool shows it: a file by its path.
+QString ShownAddress(const QString& address);
 
 // Why a load failed, with the engine's code after a reason of our own.
 QString LoadFailureReason(const LoadFailure& failure);
