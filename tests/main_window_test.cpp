@@ -351,6 +351,43 @@ class MainWindowTest : public QObject {
     QVERIFY(f.errors.empty());
   }
 
+  // A line so long that wrapping it at word boundaries would freeze the
+  // window (a vote line of many choices without spaces) wraps anywhere;
+  // other text wraps at word boundaries. The text and its copy stay exact.
+  void aVeryLongLineWrapsAnywhere_data() {
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("anywhere");
+    QTest::newRow("the snippet of a small page")
+        << ExpectedSnippet(QStringLiteral("A B,C"), QStringLiteral("\n")) << false;
+    QTest::newRow("10,000 characters") << QStringLiteral("Goblin1,").repeated(1250) << false;
+    QTest::newRow("a longer line") << QStringLiteral("a\n") + QStringLiteral("Goblin1,").repeated(1251) + u'\n' << true;
+  }
+  void aVeryLongLineWrapsAnywhere() {
+    QFETCH(QString, text);
+    QFETCH(bool, anywhere);
+    Fixture f;
+    OutputBox* box = f.window.txt_OutPut;
+    box->SetText(text);
+    QCOMPARE(box->wordWrapMode(), anywhere ? QTextOption::WrapAnywhere : QTextOption::WrapAtWordBoundaryOrAnywhere);
+    QCOMPARE(box->toPlainText(), text);
+    box->selectAll();
+    const std::unique_ptr<QMimeData> copied(box->createMimeDataFromSelection());
+    QCOMPARE(copied->text(), text);
+    box->SetText(QStringLiteral("short"));  // a new text, a new start
+    QCOMPARE(box->wordWrapMode(), QTextOption::WrapAtWordBoundaryOrAnywhere);
+  }
+
+  // A long line that the user pastes wraps anywhere from then on.
+  void aPastedLongLineWrapsAnywhere() {
+    Fixture f;
+    OutputBox* box = f.window.txt_OutPut;
+    box->SetText(QStringLiteral("short\n"));
+    box->moveCursor(QTextCursor::End);
+    box->insertPlainText(QStringLiteral("Goblin1,").repeated(2000));
+    QCOMPARE(box->wordWrapMode(), QTextOption::WrapAnywhere);
+    QCOMPARE(box->toPlainText(), QStringLiteral("short\n") + QStringLiteral("Goblin1,").repeated(2000));
+  }
+
   // The placeholder is drawn in the empty box alone: the text of a press
   // covers it.
   void thePlaceholderGoesWithText() {
