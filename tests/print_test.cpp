@@ -64,6 +64,7 @@ class PrintTest : public QObject {
     server_.ServePage(QStringLiteral("event.html"));
     server_.ServePage(QStringLiteral("event_sjis.html"), "text/html");
     server_.Serve("/endless.html", HttpTestServer::Endless());
+    server_.Serve("/telling.html", HttpTestServer::TellingEventPage("/telling-loaded"));
     QVERIFY(::mkfifo(QFile::encodeName(scratch_.filePath(QStringLiteral("pipe.html"))).constData(), 0644) == 0);
     QFile unreadable(scratch_.filePath(QStringLiteral("unreadable.html")));
     QVERIFY(unreadable.open(QIODevice::WriteOnly));
@@ -357,11 +358,13 @@ class PrintTest : public QObject {
     if (!rules.isEmpty()) environment.insert(QStringLiteral("QT_LOGGING_RULES"), rules);
     QProcess tool;
     tool.setProcessEnvironment(environment);
-    tool.start(QStringLiteral(QUORVANE_BINARY), {"--url", server_.Url("/event.html")});  // the window, off screen
+    const int loaded = server_.Requests("/telling-loaded");
+    tool.start(QStringLiteral(QUORVANE_BINARY), {"--url", server_.Url("/telling.html")});  // the window, off screen
     QVERIFY(tool.waitForStarted());
-    QTRY_VERIFY_WITH_TIMEOUT(!Renderers(tool.processId()).isEmpty() || tool.state() == QProcess::NotRunning,
+    // The page loaded: the platform and the engine are up, and have said
+    // whatever they say.
+    QTRY_VERIFY_WITH_TIMEOUT(server_.Requests("/telling-loaded") > loaded || tool.state() == QProcess::NotRunning,
                              kToolTimeoutMs);
-    QTest::qWait(2000);  // the page loaded and drawn: nothing more comes of it
     QCOMPARE(tool.state(), QProcess::Running);
     tool.terminate();
     QVERIFY(tool.waitForFinished());
