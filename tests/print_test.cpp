@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <QFile>
+#include <QFileInfo>
 #include <QSslKey>
 #include <QSslServer>
 #include <QStandardPaths>
@@ -117,6 +118,8 @@ class PrintTest : public QObject {
                              << "ftp://127.0.0.1/ is not an http, https or file address";
     QTest::newRow("javascript URL") << QStringList{"--print", "--url", "javascript:alert(1)"}
                                     << "javascript:alert(1) is not an http, https or file address";
+    QTest::newRow("data URL") << QStringList{"--print", "--url", "data:text/html,<table>"}
+                              << "data:text/html,<table> is not an http, https or file address";
     QTest::newRow("a port out of range") << QStringList{"--print", "--url", "http://127.0.0.1:99999/"}
                                          << "http://127.0.0.1:99999/ is not a valid address";
     QTest::newRow("a space in the host") << QStringList{"--url", "http://127.0.0 .1/"}
@@ -199,6 +202,9 @@ class PrintTest : public QObject {
     for (int status = 0; status <= 5; ++status)
       QVERIFY2(help.out.contains("\n  " + QByteArray::number(status) + "  "), QByteArray::number(status));
     QVERIFY(help.out.contains("The event page: " + quorvane::EventPageUrl().toUtf8() + "\n"));
+    // --version as it is: the tool's version and, on a second line, the engine's.
+    QVERIFY2(help.out.simplified().contains("--version print the version and, on a second line, the engine's"),
+             help.out);
     const QString words = QString::fromUtf8(help.out).remove(QStringLiteral("\"作成\""));
     for (const QChar c : words) QVERIFY2(c.unicode() < 0x80, qUtf8Printable(QString(c)));
     QCOMPARE(RunTool({"-h"}).out, help.out);
@@ -321,6 +327,9 @@ class PrintTest : public QObject {
     QTest::newRow("one that does not open") << unused << QString() << "DISPLAY=" + unused;
     QTest::newRow("a platform that does not start") << QString() << "wayland"
                                                     << "QT_QPA_PLATFORM=wayland";
+    if (!QFileInfo::exists(QStringLiteral("/dev/dri")))
+      QTest::newRow("a plug-in without its screen device") << QString() << "eglfs"
+                                                           << "QT_QPA_PLATFORM=eglfs、/dev/dri/card* がありません";
     QTest::newRow("a plug-in that is not there") << QString() << "nosuch"
                                                  << "Qt のプラットフォームプラグイン nosuch が入っていません";
   }
