@@ -134,8 +134,8 @@ frm_Main::frm_Main(WebBrowser* browser, ErrorReport report)
       if (next == PageState::Ready) {
         if (state_ != PageState::Ready) Enter(PageState::Ready);
       } else if (next == PageState::Loading) {
-        const int percent =
-            progressMax <= 0 ? -1 : int(std::clamp<qint64>(qint64(progress) * 100 / progressMax, 0, 100));
+        std::optional<int> percent;
+        if (progressMax > 0) percent = int(std::clamp<qint64>(qint64(progress) * 100 / progressMax, 0, 100));
         Enter(PageState::Loading, LoadingHint(percent));
       }
     });

@@ -145,9 +145,9 @@ QString ShownAddress(const QString& address) {
   return url.isLocalFile() ? url.toLocalFile() : address;
 }
 
-QString LoadingHint(int percent) {
+QString LoadingHint(std::optional<int> percent) {
   const QString loading = QStringLiteral("ページを読み込んでいます…");
-  return percent < 0 ? loading : loading + QStringLiteral(" %1%").arg(percent);
+  return percent ? loading + QStringLiteral(" %1%").arg(*percent) : loading;
 }
 
 QString ReadyHint() { return QStringLiteral("「作成」を押すと投票用の記法ができます"); }

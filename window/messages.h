@@ -3,6 +3,7 @@
 #pragma once
 
 #include <QStringList>
+#include <optional>
 
 #include "browser/web_browser.h"
 #include "snippet/choice_report.h"
@@ -34,7 +35,7 @@ QString CannotLoadLine(const QString& address, const QString& reason);
 
 // The box's hint while the page loads, with how far it has got when that is
 // known (0 to 100), and once the page is ready.
-QString LoadingHint(int percent = -1);
+QString LoadingHint(std::optional<int> percent = {});
 QString ReadyHint();
 
 // While a press waits for a read that takes a while.
