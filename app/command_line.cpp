@@ -78,18 +78,24 @@ QString PageAddress(const QByteArray& argument, QByteArray* problem) {
   struct stat status {};
   if (::stat(argument.constData(), &status) == 0 || !HasScheme(argument)) return FileUrl(argument);
 
+  // A scheme that the tool does not load is told as such, whatever the rest
+  // of the address (a data: URL is seldom a valid one).
+  const QByteArray scheme = argument.left(argument.indexOf(':')).toLower();
+  if (scheme != "http" && scheme != "https" && scheme != "file") {
+    *problem = argument + " is not an http, https or file address";
+    return {};
+  }
   const QUrl url(QString::fromUtf8(argument), QUrl::StrictMode);
   if (!url.isValid()) {
     *problem = argument + " is not a valid address";
     return {};
   }
-  const QString scheme = url.scheme().toLower();
-  if (scheme == u"http" || scheme == u"https") {
+  if (scheme == "http" || scheme == "https") {
     if (!url.host().isEmpty()) return url.toString();
     *problem = "no host in " + argument;
     return {};
   }
-  if (scheme == u"file" && url.isLocalFile()) return url.toString();
+  if (url.isLocalFile()) return url.toString();
   *problem = argument + " is not an http, https or file address";
   return {};
 }
@@ -197,7 +203,8 @@ Options:
                      breaks) and exit
   --timeout SECONDS  with --print, how long to wait for the page: above 0
                      and at most 86400 (default 60)
-  --version          print the version and exit
+  --version          print the version and, on a second line, the
+                     engine's (Qt WebEngine, Chromium), and exit
   -h, --help         print this help and exit
 
 The event page: )" +

@@ -1,6 +1,5 @@
 // The tool's exit statuses and what each means. --help lists them from here,
-// and the build makes the man page's list from the same lines: keep each
-// meaning on one line of its own, as it stands.
+// and so does the man page, which app/man_page.cpp writes at build time.
 #pragma once
 
 namespace quorvane {

@@ -50,6 +50,10 @@ int Usage(const QByteArray& problem) {
 }
 
 int RunWindow(int& argc, char** argv, const QString& address) {
+  if (const QByteArray problem = NoScreenDeviceProblem(); !problem.isEmpty()) {
+    std::fprintf(stderr, "quorvane: %s\n", problem.constData());
+    return Code(ExitStatus::Failed);
+  }
   StartPlatformQuietly();
   QApplication app(argc, argv);
   PlatformStarted();

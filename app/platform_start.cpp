@@ -4,6 +4,7 @@
 #include <sys/mman.h>
 #include <unistd.h>
 
+#include <QDir>
 #include <QtGlobal>
 #include <cstdio>
 #include <cstdlib>
@@ -83,6 +84,29 @@ void StartPlatformQuietly() {
 void PlatformStarted() {
   std::fflush(stderr);
   EndHolding();
+}
+
+QByteArray NoScreenDeviceProblem(const QString& devices) {
+  // The plug-ins that draw on a device of the machine, and what they need.
+  struct DevicePlugin {
+    const char* plugin;
+    const char* folder;  // under `devices`
+    const char* prefix;  // of the devices' names there
+  };
+  static constexpr DevicePlugin kDevicePlugins[] = {
+      {"eglfs", "dri", "card"}, {"minimalegl", "dri", "card"}, {"vkkhrdisplay", "dri", "card"}, {"linuxfb", "", "fb"}};
+  const QByteArray platform = qgetenv("QT_QPA_PLATFORM").split(':').first();
+  for (const auto& [plugin, folder, prefix] : kDevicePlugins) {
+    if (platform != plugin) continue;
+    const QDir where(devices + u'/' + QString::fromLatin1(folder));
+    if (!where.entryList({QString::fromLatin1(prefix) + u'*'}, QDir::System | QDir::Files | QDir::Dirs).isEmpty())
+      return {};
+    const QByteArray path = QDir::cleanPath(where.filePath(QString::fromLatin1(prefix))).toUtf8() + '*';
+    return "Qt のプラットフォームプラグイン " + platform +
+           " が描く画面の装置がありません (QT_QPA_PLATFORM=" + qgetenv("QT_QPA_PLATFORM") + "、" + path +
+           " がありません)。ウィンドウを出さない --print ならディスプレイは要りません。";
+  }
+  return {};
 }
 
 QByteArray NoPlatformProblem(const QStringList& missingPlugins) {

@@ -24,4 +24,10 @@ void PlatformStarted();
 // settings that chose them.
 QByteArray NoPlatformProblem(const QStringList& missingPlugins);
 
+// Why the platform that QT_QPA_PLATFORM asks for cannot show the window, when
+// it draws on a screen's own device (eglfs, minimalegl, vkkhrdisplay on a
+// DRM card under `devices`/dri, linuxfb on a frame buffer) and the device is
+// not there; empty otherwise. Without it those plug-ins abort or crash.
+QByteArray NoScreenDeviceProblem(const QString& devices = QStringLiteral("/dev"));
+
 }  // namespace quorvane

@@ -102,8 +102,9 @@ ExitStatus PrintPage(WebBrowser& browser, const QString& address, double timeout
     finish(ExitStatus::LoadFailed, CannotLoadLine(address, RendererEndedText(end)));
   });
   QTimer::singleShot(static_cast<int>(timeoutSeconds * 1000), &loop, [&] {
-    finish(ExitStatus::TimedOut,
-           QStringLiteral("%1 秒待ってもページの読み込みが終わりませんでした: %2").arg(timeoutSeconds).arg(address));
+    finish(ExitStatus::TimedOut, QStringLiteral("%1 秒待ってもページの読み込みが終わりませんでした: %2")
+                                     .arg(timeoutSeconds)
+                                     .arg(ShownAddress(address)));
   });
 
   browser.Navigate(address);

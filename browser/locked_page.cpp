@@ -98,7 +98,9 @@ bool LockedPage::acceptNavigationRequest(const QUrl& url, NavigationType type, b
   // scripts and refreshes. A page from a file stays: it may load nothing
   // from the web, and the engine lets it load no file (not even itself
   // again), so it is kept in view rather than an error page.
-  return place_ == Place::Web && PlaceOf(url) == Place::Web;
+  const bool goes = place_ == Place::Web && PlaceOf(url) == Place::Web;
+  if (!goes) emit NavigationRefused(url);
+  return goes;
 }
 
 }  // namespace quorvane

@@ -26,6 +26,10 @@ class LockedPage final : public QWebEnginePage {
  public:
   explicit LockedPage(QWebEngineProfile* profile, QObject* parent = nullptr);
 
+ signals:
+  // The page's own move of its main frame to `url` was refused: it stays.
+  void NavigationRefused(const QUrl& url);
+
  protected:
   bool acceptNavigationRequest(const QUrl& url, NavigationType type, bool isMainFrame) override;
   QWebEnginePage* createWindow(WebWindowType) override { return nullptr; }

@@ -99,6 +99,7 @@ void PageReader::OnLoadingChanged(const QWebEngineLoadingInfo& info) {
       return;
     case QWebEngineLoadingInfo::LoadSucceededStatus:
       shown_ = Shown::Page;
+      shownFailure_.reset();
       read_.ready = true;
       StartRead();
       return;
@@ -106,11 +107,13 @@ void PageReader::OnLoadingChanged(const QWebEngineLoadingInfo& info) {
       // Cut short, as when a link turns into a download: the page shown is
       // still the one it showed, read as before if it was one that loaded.
       shown_ = beforeLoad_ == Shown::Page ? Shown::Page : Shown::Error;
+      if (shown_ == Shown::Error) shownFailure_ = Failure(info);
       emit LoadFailed(Failure(info));
       return;
     case QWebEngineLoadingInfo::LoadFailedStatus:
       // The control shows an error page now, which is not read.
       shown_ = Shown::Error;
+      shownFailure_ = Failure(info);
       emit LoadFailed(Failure(info));
       return;
   }

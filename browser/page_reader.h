@@ -13,6 +13,7 @@
 #include <QWebEngineScript>
 #include <cstdint>
 #include <memory>
+#include <optional>
 
 #include "browser/web_browser.h"
 #include "document/document.h"
@@ -30,6 +31,9 @@ class PageReader final : public QObject {
 
   // The document of the last read that could be used; null before the first.
   std::shared_ptr<const quorvane::Document> Document() const { return document_; }
+
+  // As WebBrowser::ShownFailure says.
+  std::optional<quorvane::LoadFailure> ShownFailure() const { return shownFailure_; }
 
   // Reads the page now, as WebBrowser::ReadDocument says.
   void ReadDocument();
@@ -72,8 +76,9 @@ class PageReader final : public QObject {
   QWebEnginePage* page_;
   std::shared_ptr<const quorvane::Document> document_;
   Shown shown_ = Shown::Nothing;
-  Shown beforeLoad_ = Shown::Nothing;  // what a load cut short leaves shown
-  std::uint64_t load_ = 0;             // counts main-frame documents; tells stale reads apart
+  Shown beforeLoad_ = Shown::Nothing;                  // what a load cut short leaves shown
+  std::optional<quorvane::LoadFailure> shownFailure_;  // whose error page is shown
+  std::uint64_t load_ = 0;                             // counts main-frame documents; tells stale reads apart
   // Who waits for the read under way: the ready notification of its load, a
   // press. A read runs exactly while someone waits for it.
   struct ReadUnderWay {

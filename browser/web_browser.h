@@ -6,6 +6,7 @@
 #include <QUrl>
 #include <QWidget>
 #include <memory>
+#include <optional>
 
 #include "document/document.h"
 
@@ -54,6 +55,11 @@ class WebBrowser : public QWidget {
   // The document of the last read; null before the first. The first read of
   // each page that loads comes before its ready notification.
   virtual std::shared_ptr<const quorvane::Document> Document() const = 0;
+
+  // The failed load whose error the control shows in place of the page last
+  // read, until a load succeeds; none while it shows that page. A read then
+  // answers with the document of the page before it.
+  virtual std::optional<quorvane::LoadFailure> ShownFailure() const = 0;
 
   // Reads the page as it is now and answers with DocumentRead or ReadFailed,
   // perhaps before it returns. A request made while a read runs is answered

@@ -21,8 +21,11 @@ WebEngineBrowser::WebEngineBrowser(QWidget* parent) : WebBrowser(parent) {
   view_ = new QWebEngineView(this);
   view_->setPage(page_);
   view_->resize(kLayoutSize);  // shown clipped to the control; never shown in --print
+  // The control itself takes the focus, under its own name, where a reader
+  // of the screen would otherwise land on an unnamed part of the page: it
+  // shows the page as it loads and is never typed into.
   setFocusPolicy(Qt::StrongFocus);
-  setFocusProxy(view_);
+  view_->setFocusPolicy(Qt::NoFocus);
 
   reader_ = new PageReader(page_, this);
   connect(page_, &QWebEnginePage::loadProgress, this, [this](int progress) {
@@ -46,6 +49,8 @@ WebEngineBrowser::~WebEngineBrowser() {
 void WebEngineBrowser::Navigate(const QString& address) { page_->load(QUrl(address)); }
 
 std::shared_ptr<const quorvane::Document> WebEngineBrowser::Document() const { return reader_->Document(); }
+
+std::optional<quorvane::LoadFailure> WebEngineBrowser::ShownFailure() const { return reader_->ShownFailure(); }
 
 void WebEngineBrowser::ReadDocument() { reader_->ReadDocument(); }
 

@@ -26,6 +26,7 @@ class WebEngineBrowser final : public WebBrowser {
 
   void Navigate(const QString& address) override;
   std::shared_ptr<const quorvane::Document> Document() const override;
+  std::optional<quorvane::LoadFailure> ShownFailure() const override;
   void ReadDocument() override;
 
  protected:

@@ -8,8 +8,8 @@
 #                            Japanese translations and its Wayland plug-in)
 #   install-deps.sh --tests  also what the tests need: GoogleTest, Google
 #                            Benchmark (its smoke test) and the package test's
-#                            checkers, Xvfb for a window drawn on a real X
-#                            server, weston with Qt's Wayland plug-in for
+#                            checkers, Xvfb (and xprop) for a window drawn on
+#                            a real X server, weston with Qt's Wayland plug-in for
 #                            one drawn on a Wayland compositor, and
 #                            clang-format for the format check
 #   install-deps.sh --bench  also what the benchmarks need: Google Benchmark
@@ -79,7 +79,7 @@ binary_field() {
 # Relations in the syntax of debian/control, beside its Build-Depends.
 relations=$(binary_field Recommends)
 [ "$wanted_tests" -eq 0 ] ||
-  relations+=", libgtest-dev, libbenchmark-dev, lintian, appstream, desktop-file-utils, xvfb, weston, qt6-wayland"
+  relations+=", libgtest-dev, libbenchmark-dev, lintian, appstream, desktop-file-utils, xvfb, x11-utils, weston, qt6-wayland"
 # The format check's clang-format is Debian 12's: each version formats a few
 # lines its own way, so the check runs with that one where it is.
 [ "$wanted_tests" -eq 0 ] || [ "$codename" != bookworm ] || relations+=", clang-format-14"

@@ -2,6 +2,8 @@
 // change its tables with its scripts, and nothing else that a table reader
 // has no use for. Each page tries one kind of thing and writes how it went
 // into its table, which the window then reads.
+#include "browser/locked_page.h"
+
 #include <QFile>
 #include <QProcess>
 #include <QWebEngineSettings>
@@ -190,36 +192,51 @@ class LockedPageTest : public QObject {
     QTest::addColumn<QString>("from");
     QTest::addColumn<QString>("to");
     QTest::addColumn<QString>("by");
-    QTest::addColumn<bool>("goes");
+    QTest::addColumn<QString>("refuser");  // who keeps it in place: the tool, the engine, or none
     const QString webPage = server_.Url("/event.html"), filePage = TestPageUrl("event.html");
-    QTest::newRow("web to web") << server_.Url("/leaving.html") << webPage << "script" << true;
-    QTest::newRow("web to web, by a refresh") << server_.Url("/leaving.html") << webPage << "refresh" << true;
-    QTest::newRow("web to a file") << server_.Url("/leaving.html") << filePage << "script" << false;
+    QTest::newRow("web to web") << server_.Url("/leaving.html") << webPage << "script"
+                                << "";
+    QTest::newRow("web to web, by a refresh") << server_.Url("/leaving.html") << webPage << "refresh"
+                                              << "";
+    QTest::newRow("web to a file") << server_.Url("/leaving.html") << filePage << "script"
+                                   << "engine";
     QTest::newRow("web to qrc") << server_.Url("/leaving.html") << "qrc:/quorvane/table_reader.js"
-                                << "script" << false;
+                                << "script"
+                                << "tool";
     QTest::newRow("web to a blob") << server_.Url("/leaving.html") << "blob"
-                                   << "script" << false;
-    QTest::newRow("file to a file") << TestPageUrl("leaving.html") << filePage << "script" << false;
-    QTest::newRow("file to the web") << TestPageUrl("leaving.html") << webPage << "script" << false;
-    QTest::newRow("file to the web, by a refresh") << TestPageUrl("leaving.html") << webPage << "refresh" << false;
+                                   << "script"
+                                   << "tool";
+    QTest::newRow("file to a file") << TestPageUrl("leaving.html") << filePage << "script"
+                                    << "tool";
+    QTest::newRow("file to the web") << TestPageUrl("leaving.html") << webPage << "script"
+                                     << "tool";
+    QTest::newRow("file to the web, by a refresh") << TestPageUrl("leaving.html") << webPage << "refresh"
+                                                   << "tool";
     QTest::newRow("file to a blob") << TestPageUrl("leaving.html") << "blob"
-                                    << "script" << false;
+                                    << "script"
+                                    << "tool";
   }
   void aPageNavigatesOnlyWhereItWasLoaded() {
     QFETCH(QString, from);
     QFETCH(QString, to);
     QFETCH(QString, by);
-    QFETCH(bool, goes);
+    QFETCH(QString, refuser);
     QUrl address(from);
     address.setQuery(QStringLiteral("to=%1&by=%2").arg(QString::fromLatin1(QUrl::toPercentEncoding(to)), by));
     ShownWindowFixture<WebEngineBrowser> f;
+    QSignalSpy refused(f.browser->findChild<LockedPage*>(), &LockedPage::NavigationRefused);
     f.Load(address.toString());
     QTRY_VERIFY_WITH_TIMEOUT(f.Ready(), kLoadTimeoutMs);
-    if (goes) {
+    if (refuser.isEmpty()) {
       QTRY_COMPARE_WITH_TIMEOUT(ShownUrl(*f.browser), QUrl(to), kLoadTimeoutMs);
       QTRY_COMPARE_WITH_TIMEOUT(f.Run(), ExpectedSnippet(kEventChoices, QStringLiteral("\n")), kLoadTimeoutMs);
     } else {
-      QTest::qWait(1500);  // it tried half a second after it loaded
+      // It tries half a second after it has loaded.
+      if (refuser == u"tool")
+        QVERIFY(!refused.isEmpty() || refused.wait(kLoadTimeoutMs));
+      else
+        QTRY_COMPARE_WITH_TIMEOUT(f.browser->findChild<QWebEngineView*>()->title(), QStringLiteral("まだここ"),
+                                  kLoadTimeoutMs);
       QCOMPARE(ShownUrl(*f.browser), address);
       QCOMPARE(f.Run(), ExpectedSnippet(QStringLiteral("出発"), QStringLiteral("\n")));
     }

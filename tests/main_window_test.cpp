@@ -20,6 +20,7 @@
 #include "expected_snippet.h"
 #include "fake_browser.h"
 #include "window/key_down.h"
+#include "window/messages.h"
 #include "window_fixture.h"
 
 using namespace quorvane;
@@ -104,6 +105,19 @@ class MainWindowTest : public QObject {
     QVERIFY(!f.window.web_Event->isHidden());
     QVERIFY(f.browser->addresses.isEmpty());
     for (QWidget* w : f.window.findChildren<QWidget*>()) QVERIFY(!w->testAttribute(Qt::WA_SetFont));
+  }
+
+  // The size is fixed, and the frame offers no state that would change it:
+  // minimize and close, never maximize or full screen.
+  void theFrameOffersNoLargerState() {
+    Fixture f;
+    f.window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&f.window));
+    const Qt::WindowFlags flags = f.window.windowHandle()->flags();
+    QVERIFY(!(flags & (Qt::WindowMaximizeButtonHint | Qt::WindowFullscreenButtonHint)));
+    QVERIFY(flags & Qt::WindowMinimizeButtonHint && flags & Qt::WindowCloseButtonHint && flags & Qt::WindowTitleHint);
+    QCOMPARE(f.window.minimumSize(), QSize(678, 400));
+    QCOMPARE(f.window.maximumSize(), QSize(678, 400));
   }
 
   void focusStartsInTheBoxAndTabFollowsTheOrder() {
@@ -337,6 +351,43 @@ class MainWindowTest : public QObject {
     QVERIFY(f.errors.empty());
   }
 
+  // A line so long that wrapping it at word boundaries would freeze the
+  // window (a vote line of many choices without spaces) wraps anywhere;
+  // other text wraps at word boundaries. The text and its copy stay exact.
+  void aVeryLongLineWrapsAnywhere_data() {
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("anywhere");
+    QTest::newRow("the snippet of a small page")
+        << ExpectedSnippet(QStringLiteral("A B,C"), QStringLiteral("\n")) << false;
+    QTest::newRow("10,000 characters") << QStringLiteral("Goblin1,").repeated(1250) << false;
+    QTest::newRow("a longer line") << QStringLiteral("a\n") + QStringLiteral("Goblin1,").repeated(1251) + u'\n' << true;
+  }
+  void aVeryLongLineWrapsAnywhere() {
+    QFETCH(QString, text);
+    QFETCH(bool, anywhere);
+    Fixture f;
+    OutputBox* box = f.window.txt_OutPut;
+    box->SetText(text);
+    QCOMPARE(box->wordWrapMode(), anywhere ? QTextOption::WrapAnywhere : QTextOption::WrapAtWordBoundaryOrAnywhere);
+    QCOMPARE(box->toPlainText(), text);
+    box->selectAll();
+    const std::unique_ptr<QMimeData> copied(box->createMimeDataFromSelection());
+    QCOMPARE(copied->text(), text);
+    box->SetText(QStringLiteral("short"));  // a new text, a new start
+    QCOMPARE(box->wordWrapMode(), QTextOption::WrapAtWordBoundaryOrAnywhere);
+  }
+
+  // A long line that the user pastes wraps anywhere from then on.
+  void aPastedLongLineWrapsAnywhere() {
+    Fixture f;
+    OutputBox* box = f.window.txt_OutPut;
+    box->SetText(QStringLiteral("short\n"));
+    box->moveCursor(QTextCursor::End);
+    box->insertPlainText(QStringLiteral("Goblin1,").repeated(2000));
+    QCOMPARE(box->wordWrapMode(), QTextOption::WrapAnywhere);
+    QCOMPARE(box->toPlainText(), QStringLiteral("short\n") + QStringLiteral("Goblin1,").repeated(2000));
+  }
+
   // The placeholder is drawn in the empty box alone: the text of a press
   // covers it.
   void thePlaceholderGoesWithText() {
@@ -550,7 +601,10 @@ class MainWindowTest : public QObject {
     QVERIFY(f.errors.empty());
   }
 
-  void aLongNoticeIsCutToFit() {
+  // The most serious notice first. What does not fit in the band is
+  // counted, "ほか N 件"; the whole of it is the tooltip and, for a screen
+  // reader, the description.
+  void notAllNoticesFit() {
     Fixture f;
     f.Ready();
     f.browser->document = std::make_shared<MemoryDocument>(std::vector<TableData>{
@@ -559,18 +613,157 @@ class MainWindowTest : public QObject {
     QTest::mouseClick(f.window.cmd_Run, Qt::LeftButton);
     QLabel* notice = f.window.lbl_Notice;
     const QStringList lines = {
+        QStringLiteral("前と同じ文字で、1 票が両方に入る選択肢: 1 件（「<b>太字</b> &lt;」）"),
+        QStringLiteral("空の選択肢: 1 件（最初の投票で消えます）"),
         QStringLiteral("改行を空白にした選択肢: 2 件（「<b>太字</b> &lt;」ほか）"),
         QStringLiteral("「,」を「，」にした選択肢: 1 件（「A，B」）"),
-        QStringLiteral("票数や設定と読まれないよう末尾に [0] を付けた選択肢: 1 件（「ボス[2][0]」）"),
-        QStringLiteral("前と同じ文字で、1 票が両方に入る選択肢: 1 件（「<b>太字</b> &lt;」）"),
-        QStringLiteral("空の選択肢: 1 件（最初の投票で消えます）")};
+        QStringLiteral("票数や設定と読まれないよう末尾に [0] を付けた選択肢: 1 件（「ボス[2][0]」）")};
     QCOMPARE(notice->accessibleDescription(), lines.join(u'\n'));
     QTextDocument tip;
     tip.setHtml(notice->toolTip());
     QCOMPARE(tip.toPlainText(), lines.join(u'\n'));
-    QVERIFY2(notice->text().endsWith(u'…'), qPrintable(notice->text()));
-    QVERIFY(lines.join(QString()).startsWith(QString(notice->text()).remove(QStringLiteral("　／　")).chopped(1)));
-    QVERIFY(notice->fontMetrics().horizontalAdvance(notice->text()) <= notice->contentsRect().width());
+    const QString shown = notice->text();
+    QVERIFY(notice->fontMetrics().horizontalAdvance(shown) <= notice->contentsRect().width());
+    const QString separator = QStringLiteral("　／　");
+    const QStringList parts = shown.split(separator);
+    QVERIFY2(parts.size() >= 2 && parts.size() < lines.size() + 1, qPrintable(shown));
+    for (qsizetype i = 0; i + 1 < parts.size(); ++i) QCOMPARE(parts[i], lines[i]);  // whole, in order
+    QCOMPARE(parts.last(), QStringLiteral("ほか %1 件").arg(lines.size() - (parts.size() - 1)));
+  }
+
+  // With a larger font not even the first notice fits: it is cut, and the
+  // line still says how many more there are.
+  void aLargerFontStillCountsTheRest() {
+    Fixture f;
+    QFont large = f.window.font();
+    large.setPointSizeF(large.pointSizeF() * 2.5);
+    f.window.setFont(large);
+    f.Ready();
+    f.browser->document = std::make_shared<MemoryDocument>(
+        std::vector<TableData>{Table({{u"お知らせ"}}), Table({{u"対象"}, {u"A,B"}, {u"A,B"}})});
+    QTest::mouseClick(f.window.cmd_Run, Qt::LeftButton);
+    const QString shown = f.window.lbl_Notice->text();
+    QVERIFY2(shown.startsWith(QStringLiteral("前と")) && shown.contains(u'…') &&
+                 shown.endsWith(QStringLiteral("　／　ほか 1 件")),
+             qPrintable(shown));
+    QVERIFY(f.window.lbl_Notice->fontMetrics().horizontalAdvance(shown) <= f.window.lbl_Notice->contentsRect().width());
+  }
+
+  // From the keyboard: Tab after "作成" reaches the notice line while it has
+  // notices, and the line then shows every one of them in full, over the
+  // foot of the box; leaving it gives the one line back. Without notices Tab
+  // passes it by.
+  void theNoticesCanBeReadFromTheKeyboard() {
+    Fixture f;
+    f.Ready();
+    f.browser->document = std::make_shared<MemoryDocument>(std::vector<TableData>{
+        Table({{u"お知らせ"}}),
+        Table({{u"対象"}, {u"とても長い名前の選択肢,その一"}, {u"とても長い名前の選択肢,その一"}, {u"ボス[2]"}, {}})});
+    QTest::mouseClick(f.window.cmd_Run, Qt::LeftButton);
+    QLabel* notice = f.window.lbl_Notice;
+    const QStringList all = notice->accessibleDescription().split(u'\n');
+    QCOMPARE(all.size(), 4);
+    QVERIFY(notice->text().contains(QStringLiteral("ほか")));
+    QCOMPARE(QApplication::focusWidget(), f.window.cmd_Run);
+
+    QTest::keyClick(f.window.cmd_Run, Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget(), notice);
+    QCOMPARE(notice->text(), all.join(u'\n'));
+    QVERIFY(notice->wordWrap());
+    QCOMPARE(notice->geometry().bottom(), 398);
+    QVERIFY(notice->height() >= notice->heightForWidth(notice->width()));  // nothing is cut
+    const QImage open = f.window.grab().toImage();
+
+    QTest::keyClick(notice, Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget(), f.window.txt_OutPut);
+    QCOMPARE(notice->geometry(), QRect(0, 366, 538, 33));
+    QVERIFY(notice->text().contains(QStringLiteral("ほか")));
+    QVERIFY(f.window.grab().toImage() != open);
+
+    f.browser->document = EventDocument();  // nothing to say
+    QTest::mouseClick(f.window.cmd_Run, Qt::LeftButton);
+    QTest::keyClick(f.window.cmd_Run, Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget(), f.window.txt_OutPut);
+    QVERIFY(f.errors.empty());
+  }
+
+  // Each new notice is told to a screen reader once; a press that says the
+  // same again tells nothing new. Qt tells accessibility events only with an
+  // accessibility bus: CTest runs this once more under
+  // with_accessibility_bus.sh.
+  void eachNoticeIsToldOnce() {
+    static QList<QAccessible::Event> told;
+    told.clear();
+    QAccessible::installUpdateHandler([](QAccessibleEvent* event) {
+      if (event->object() && event->object()->objectName() == u"lbl_Notice") told << event->type();
+    });
+    const auto restore = qScopeGuard([] { QAccessible::installUpdateHandler(nullptr); });
+    QAccessible::setActive(true);
+    if (QGuiApplication::platformName() == u"offscreen" ||
+        !QTest::qWaitFor([] { return QAccessible::isActive(); }, 5000))
+      QSKIP("no accessibility bus: Qt tells no accessibility events");
+    Fixture f;  // shown, where no window manager makes it active
+    f.window.Load(QStringLiteral("http://127.0.0.1/"));
+    f.window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&f.window));
+    f.browser->Progress(100, 100);
+    f.browser->document = std::make_shared<MemoryDocument>(
+        std::vector<TableData>{Table({{u"お知らせ"}}), Table({{u"対象"}, {u"A,B"}, {u"ボス[2]"}})});
+    told.clear();
+    QTest::mouseClick(f.window.cmd_Run, Qt::LeftButton);
+    QCOMPARE(told.count(QAccessible::DescriptionChanged), 1);
+    QTest::mouseClick(f.window.cmd_Run, Qt::LeftButton);
+    QCOMPARE(told.count(QAccessible::DescriptionChanged), 1);
+    f.browser->document = EventDocument();
+    QTest::mouseClick(f.window.cmd_Run, Qt::LeftButton);
+    QCOMPARE(told.count(QAccessible::DescriptionChanged), 2);
+  }
+
+  // While the control shows the error of a later load, a press makes the
+  // poll of the page read before it, and says so first.
+  void aPressAfterALaterFailureSaysSo() {
+    Fixture f;
+    f.Ready();
+    f.browser->shownFailure =
+        LoadFailure{LoadFailure::Kind::HttpStatus, 404, {}, QUrl(QStringLiteral("http://127.0.0.1:8/gone"))};
+    f.browser->document =
+        std::make_shared<MemoryDocument>(std::vector<TableData>{Table({{u"お知らせ"}}), Table({{u"対象"}, {u"A,B"}})});
+    QTest::mouseClick(f.window.cmd_Run, Qt::LeftButton);
+    QCOMPARE(Lines(*f.window.txt_OutPut)[3], QStringLiteral("#vote2(A，B,format=votenum[0])"));
+    const QStringList notices = f.window.lbl_Notice->accessibleDescription().split(u'\n');
+    QCOMPARE(notices.size(), 2);
+    QCOMPARE(notices[0], PageBeforeFailureNotice(*f.browser->shownFailure));
+    QVERIFY2(notices[0].contains(QStringLiteral("HTTP 404")) && notices[0].contains(QStringLiteral("前に読んだページ")),
+             qPrintable(notices[0]));
+    QVERIFY(f.window.lbl_Notice->text().startsWith(QStringLiteral("移動先のページ")));
+
+    f.browser->shownFailure.reset();  // a load has succeeded since
+    f.browser->document = EventDocument();
+    QTest::mouseClick(f.window.cmd_Run, Qt::LeftButton);
+    QVERIFY(f.window.lbl_Notice->accessibleDescription().isEmpty());
+  }
+
+  // To a screen reader the window is a frame named by its title; the
+  // browser control, once hidden, is neither showing nor focused, and has
+  // nothing inside it to reach.
+  void theWindowAndTheHiddenBrowserToAScreenReader() {
+    Fixture f;
+    QAccessibleInterface* window = QAccessible::queryAccessibleInterface(&f.window);
+    QVERIFY(window);
+    QCOMPARE(window->role(), QAccessible::Window);
+    QCOMPARE(window->text(QAccessible::Name), QStringLiteral("祭り"));
+    f.window.show();
+    QVERIFY(QTest::qWaitForWindowActive(&f.window));
+    f.window.Load(QStringLiteral("http://127.0.0.1/"));
+    f.browser->setFocus();
+    QAccessibleInterface* browser = QAccessible::queryAccessibleInterface(f.browser);
+    QVERIFY(browser->state().focused && !browser->state().invisible);
+    f.browser->Progress(100, 100);
+    QVERIFY(f.browser->isHidden());
+    QVERIFY(browser->state().invisible);
+    QVERIFY(!browser->state().focused && !browser->state().focusable);
+    QCOMPARE(browser->childCount(), 0);
+    QVERIFY(!f.browser->hasFocus());
   }
 
   void runOnAnEmptyChoiceList() {

@@ -54,6 +54,22 @@ class MessagesTest : public QObject {
              "ページを読み込めませんでした (http://127.0.0.1/): " + reason);
   }
 
+  // A file is named by its path, as the tool's other lines name it; the
+  // notice of a later load that failed names its address, its reason and
+  // the page that the poll comes from.
+  void addressesAndLaterFailures() {
+    QCOMPARE(ShownAddress(QStringLiteral("file:///tmp/%E7%A5%AD/a%20b.html")), QStringLiteral("/tmp/祭/a b.html"));
+    QCOMPARE(ShownAddress(QStringLiteral("http://127.0.0.1:8/x")), QStringLiteral("http://127.0.0.1:8/x"));
+    QCOMPARE(CannotLoadLine(QStringLiteral("file:///tmp/a.html"), QStringLiteral("r")),
+             QStringLiteral("ページを読み込めませんでした (/tmp/a.html): r"));
+    const LoadFailure failure{LoadFailure::Kind::HttpStatus, 404, {}, QUrl(QStringLiteral("http://127.0.0.1:8/gone"))};
+    QCOMPARE(
+        PageBeforeFailureNotice(failure),
+        QStringLiteral("移動先のページ (http://127.0.0.1:8/gone) を読み込めませんでした: サーバーがエラーを返しました "
+                       "(HTTP 404)。この記法はその前に読んだページのものです"));
+    QCOMPARE(MoreNotices(3), QStringLiteral("ほか 3 件"));
+  }
+
   // Flat, with what may help; the memory mappings only where the limit is
   // Debian's default or lower.
   void rendererEnds_data() {
@@ -118,12 +134,12 @@ class MessagesTest : public QObject {
              r.commas = {1, u"b"};
              r.lineBreaks = {1, u"a"};
            })
-        << QStringList{"改行を空白にした選択肢: 1 件（「a」）",
-                       "「,」を「，」にした選択肢: 1 件（「b」）",
-                       "票数や設定と読まれないよう末尾に [0] を付けた選択肢: 1 件（「c[0]」）",
+        << QStringList{"選択肢がありません（ページの表が変わったか、イベントが終わったのかもしれません）",
                        "前と同じ文字で、1 票が両方に入る選択肢: 5 件（「d」ほか）",
                        "空の選択肢: 1 件（最初の投票で消えます）",
-                       "選択肢がありません（ページの表が変わったか、イベントが終わったのかもしれません）"};
+                       "改行を空白にした選択肢: 1 件（「a」）",
+                       "「,」を「，」にした選択肢: 1 件（「b」）",
+                       "票数や設定と読まれないよう末尾に [0] を付けた選択肢: 1 件（「c[0]」）"};
     // Placeholders in a choice stay text.
     QTest::newRow("a choice with %1") << With([](ChoiceReport& r) {
       r.commas = {2, u"%1，%2"};
@@ -135,18 +151,21 @@ class MessagesTest : public QObject {
     QCOMPARE(ChoiceNotices(report), lines);
   }
 
-  // The first choice is cut after 20 characters, never between the two
-  // halves of a character above U+FFFF.
+  // The first choice is cut after 20 characters, a character above U+FFFF
+  // counting as one, and never between its two halves.
   void aLongChoiceIsShortened_data() {
     QTest::addColumn<QString>("first");
     QTest::addColumn<QString>("named");
     const QString a = QStringLiteral("あ");
+    const QString pad = QStringLiteral("\U0001F3AE");
     QTest::newRow("20 characters") << a.repeated(20) << a.repeated(20);
     QTest::newRow("21 characters") << a.repeated(21) << a.repeated(19) + u'…';
     QTest::newRow("200 characters") << a.repeated(200) << a.repeated(19) + u'…';
-    QTest::newRow("a pair at the cut") << a.repeated(18) + QStringLiteral("\U0001F3AEx") << a.repeated(18) + u'…';
-    QTest::newRow("a pair before the cut")
-        << a.repeated(17) + QStringLiteral("\U0001F3AExy") << a.repeated(17) + QStringLiteral("\U0001F3AE…");
+    QTest::newRow("20 above U+FFFF") << pad.repeated(20) << pad.repeated(20);
+    QTest::newRow("21 above U+FFFF") << pad.repeated(21) << pad.repeated(19) + u'…';
+    QTest::newRow("one above U+FFFF at the cut")
+        << a.repeated(18) + pad + QStringLiteral("xy") << a.repeated(18) + pad + u'…';
+    QTest::newRow("one above U+FFFF among 20") << a.repeated(18) + pad + u'x' << a.repeated(18) + pad + u'x';
   }
   void aLongChoiceIsShortened() {
     QFETCH(QString, first);

@@ -76,6 +76,23 @@ for text in "Quorvane $version" '--url' '--print' '--timeout' '--version' 'EXIT 
   grep -qF -- "$text" <<<"$page" || fail "the man page lacks $text"
 done
 
+# Every exit status that --help lists, with the same meaning, and no other.
+statuses() {  # "N meaning" lines from --help's list
+  sed -n '/^Exit status:$/,/^$/p' | sed '1d;$d' |
+    awk '/^  [0-9]/ { if (n != "") print n " " m; n = $1; $1 = ""; m = substr($0, 2); next }
+         { sub(/^ +/, ""); m = m " " $0 }
+         END { if (n != "") print n " " m }'
+}
+man_statuses() {  # the same from the man page's roff
+  sed -n '/^\.SH EXIT STATUS$/,/^\.SH /p' |
+    awk '/^\.B [0-9]+$/ { n = $2; next }
+         n != "" && !/^\./ { m = tolower(substr($0, 1, 1)) substr($0, 2); sub(/\.$/, "", m); print n " " m; n = "" }'
+}
+helped=$(QT_QPA_PLATFORM=offscreen "$usr/bin/quorvane" --help | statuses)
+listed=$(man_statuses <<<"$page")
+[ "$(wc -l <<<"$helped")" -ge 6 ] || fail "--help lists too few exit statuses: $helped"
+[ "$helped" = "$listed" ] || fail "the man page's exit statuses differ from --help's: $(diff <(echo "$helped") <(echo "$listed"))"
+
 metainfo=$(ls "$usr"/share/metainfo/*.metainfo.xml)
 id=$(basename "$metainfo" .metainfo.xml)
 grep -q "<id>$id</id>" "$metainfo" || fail "the metainfo's id is not $id, the name of its file"

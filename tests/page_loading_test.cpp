@@ -6,7 +6,6 @@
 
 #include "app/event_page.h"
 #include "fake_browser.h"
-#include "window/event_page_loading.h"
 #include "window_fixture.h"
 
 using namespace quorvane;
@@ -108,40 +107,48 @@ class PageLoadingTest : public QObject {
   void placeholder_data() {
     QTest::addColumn<QStringList>("steps");
     QTest::addColumn<QString>("placeholder");
-    QTest::addColumn<bool>("ready");
+    QTest::addColumn<bool>("ready");   // "作成" on
+    QTest::addColumn<bool>("hidden");  // web_Event hidden
     const QString loading = QStringLiteral("ページを読み込んでいます…");
-    QTest::newRow("before any progress") << QStringList{} << loading << false;
-    QTest::newRow("loading") << QStringList{"0/100", "45/100"} << loading + " 45%" << false;
-    QTest::newRow("of another scale") << QStringList{"1/3"} << loading + " 33%" << false;
-    QTest::newRow("(-1, 100)") << QStringList{"-1/100"} << loading + " 0%" << false;
-    QTest::newRow("(150, 100)") << QStringList{"150/100"} << loading + " 100%" << false;
-    QTest::newRow("(100, -1)") << QStringList{"100/-1"} << loading << false;
-    QTest::newRow("(65536, 0)") << QStringList{"65536/0"} << loading << false;
-    QTest::newRow("ready") << QStringList{"45/100", "100/100"} << kHint << true;
-    QTest::newRow("(0, 0) is ready") << QStringList{"0/0"} << kHint << true;
-    QTest::newRow("a later load after ready") << QStringList{"100/100", "10/100"} << kHint << true;
+    QTest::newRow("before any progress") << QStringList{} << loading << false << false;
+    QTest::newRow("loading") << QStringList{"0/100", "45/100"} << loading + " 45%" << false << false;
+    QTest::newRow("of another scale") << QStringList{"1/3"} << loading + " 33%" << false << false;
+    QTest::newRow("(-1, 100)") << QStringList{"-1/100"} << loading + " 0%" << false << false;
+    QTest::newRow("(150, 100)") << QStringList{"150/100"} << loading + " 100%" << false << false;
+    QTest::newRow("(100, -1)") << QStringList{"100/-1"} << loading << false << false;
+    QTest::newRow("(65536, 0)") << QStringList{"65536/0"} << loading << false << false;
+    QTest::newRow("ready") << QStringList{"45/100", "100/100"} << kHint << true << true;
+    QTest::newRow("(0, 0) is ready") << QStringList{"0/0"} << kHint << true << true;
+    QTest::newRow("a later load after ready") << QStringList{"100/100", "10/100"} << kHint << true << true;
     QTest::newRow("failed first load") << QStringList{"10/100", "failed:net::ERR_CONNECTION_REFUSED"}
                                        << Failed(QStringLiteral("接続を拒否されました (net::ERR_CONNECTION_REFUSED)"))
-                                       << false;
+                                       << false << false;
     QTest::newRow("progress after the failure")
         << QStringList{"failed:HTTP 404", "30/100"} << Failed(QStringLiteral("サーバーがエラーを返しました (HTTP 404)"))
-        << false;
+        << false << false;
     QTest::newRow("a second failure") << QStringList{"failed:HTTP 404", "failed:HTTP 500"}
-                                      << Failed(QStringLiteral("サーバーがエラーを返しました (HTTP 500)")) << false;
-    QTest::newRow("ready after a failure") << QStringList{"failed:HTTP 404", "100/100"} << kHint << true;
-    QTest::newRow("renderer ended before ready") << QStringList{"20/100", "ended:crashed"} << Ended(kCrashed) << false;
-    QTest::newRow("failure after ready") << QStringList{"100/100", "failed:stopped"} << kHint << true;
+                                      << Failed(QStringLiteral("サーバーがエラーを返しました (HTTP 500)")) << false
+                                      << false;
+    QTest::newRow("ready after a failure") << QStringList{"failed:HTTP 404", "100/100"} << kHint << true << true;
+    QTest::newRow("renderer ended before ready")
+        << QStringList{"20/100", "ended:crashed"} << Ended(kCrashed) << false << true;
+    QTest::newRow("failure after ready") << QStringList{"100/100", "failed:stopped"} << kHint << true << true;
+    QTest::newRow("renderer ended after ready")
+        << QStringList{"100/100", "ended:killed"} << Ended(kKilled) << false << true;
+    QTest::newRow("progress after the end")
+        << QStringList{"ended:crashed", "30/100", "failed:HTTP 404"} << Ended(kCrashed) << false << true;
   }
   void placeholder() {
     QFETCH(QStringList, steps);
     QFETCH(QString, placeholder);
     QFETCH(bool, ready);
+    QFETCH(bool, hidden);
     Fixture f;
     f.window.Load(QString::fromUtf16(kAddress));
     Tell(*f.browser, steps);
     QCOMPARE(f.window.txt_OutPut->placeholderText(), placeholder);
     QCOMPARE(f.window.cmd_Run->isEnabled(), ready);
-    QCOMPARE(f.window.web_Event->isHidden(), ready);
+    QCOMPARE(f.window.web_Event->isHidden(), hidden);
     QVERIFY(f.window.txt_OutPut->toPlainText().isEmpty());
     f.window.txt_OutPut_KeyDown(65, 2);  // Ctrl+A selects no placeholder
     QVERIFY(!f.window.txt_OutPut->textCursor().hasSelection());
@@ -173,7 +180,7 @@ class PageLoadingTest : public QObject {
   }
 
   // Nothing reloads the page, so a renderer that ends after ready leaves
-  // nothing to read.
+  // nothing to read: the button, the placeholder and the notice all say so.
   void theRenderersEndAfterReadyTurnsRunOff() {
     Fixture f;
     f.window.Load(QString::fromUtf16(kAddress));
@@ -181,21 +188,24 @@ class PageLoadingTest : public QObject {
     QVERIFY(!f.window.cmd_Run->isEnabled());
     QCOMPARE(f.window.lbl_Notice->accessibleDescription(), kKilled);
     QVERIFY(f.window.web_Event->isHidden());
-    QCOMPARE(f.window.txt_OutPut->placeholderText(), kHint);
+    QCOMPARE(f.window.txt_OutPut->placeholderText(), Ended(kKilled));
+    QCOMPARE(f.window.State(), PageState::Ended);
     QVERIFY(f.errors.empty());
   }
 
+  // A ready notification that comes while the load handler asks for the page
+  // stands: the window is ready, all of it, and a later load changes nothing.
   void aReadyNotificationDuringTheNavigateCall() {
     Fixture f;
     f.browser->onNavigate = [&] { f.browser->Progress(100, 100); };
     f.window.Load(EventPageUrl());
-    QVERIFY(!f.window.cmd_Run->isEnabled());  // disabled again after the call returned
+    QCOMPARE(f.window.State(), PageState::Ready);
+    QVERIFY(f.window.cmd_Run->isEnabled());
     QVERIFY(f.window.web_Event->isHidden());
     QCOMPARE(f.window.txt_OutPut->placeholderText(), kHint);
     f.browser->Progress(0, 100);
-    QVERIFY(!f.window.cmd_Run->isEnabled());
-    f.browser->Progress(100, 100);
     QVERIFY(f.window.cmd_Run->isEnabled());
+    QCOMPARE(f.window.txt_OutPut->placeholderText(), kHint);
   }
 };
 

@@ -1,6 +1,10 @@
 // The one line that tells why the window's platform could not start.
 #include "app/platform_start.h"
 
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
 #include <QTest>
 
 using quorvane::NoPlatformProblem;
@@ -55,6 +59,49 @@ class PlatformStartTest : public QObject {
     QVERIFY2(line.endsWith(QStringLiteral("ウィンドウを出さない --print ならディスプレイは要りません。")),
              qPrintable(line));
     QVERIFY(!line.contains(u'\n'));
+  }
+
+  // A plug-in that draws on a device of the machine, asked for where the
+  // device is missing, is told in one line; where it is there, or for a
+  // plug-in of a display server, nothing is said.
+  void aMissingScreenDeviceIsTold_data() {
+    QTest::addColumn<QString>("platform");
+    QTest::addColumn<QString>("device");  // made under the scratch /dev, if any
+    QTest::addColumn<QString>("said");    // empty: nothing
+    QTest::newRow("eglfs without a card") << "eglfs" << QString() << "dri/card* がありません";
+    QTest::newRow("eglfs with a card") << "eglfs"
+                                       << "dri/card0" << QString();
+    QTest::newRow("minimalegl without a card") << "minimalegl"
+                                               << "dri/renderD128"
+                                               << "dri/card* がありません";
+    QTest::newRow("vkkhrdisplay without a card") << "vkkhrdisplay" << QString() << "dri/card* がありません";
+    QTest::newRow("linuxfb without a frame buffer") << "linuxfb:fb=/dev/fb0"
+                                                    << "dri/card0"
+                                                    << "/fb* がありません";
+    QTest::newRow("linuxfb with one") << "linuxfb"
+                                      << "fb0" << QString();
+    QTest::newRow("xcb") << "xcb" << QString() << QString();
+  }
+  void aMissingScreenDeviceIsTold() {
+    QFETCH(QString, platform);
+    QFETCH(QString, device);
+    QFETCH(QString, said);
+    QTemporaryDir devices;
+    if (!device.isEmpty()) {
+      QVERIFY(QDir(devices.path()).mkpath(QFileInfo(device).path()));
+      QFile made(devices.filePath(device));
+      QVERIFY(made.open(QIODevice::WriteOnly));
+    }
+    qputenv("QT_QPA_PLATFORM", platform.toUtf8());
+    const QString line = QString::fromUtf8(quorvane::NoScreenDeviceProblem(devices.path()));
+    qunsetenv("QT_QPA_PLATFORM");
+    if (said.isEmpty()) {
+      QVERIFY2(line.isEmpty(), qPrintable(line));
+      return;
+    }
+    QVERIFY2(line.contains(said) && line.contains(QStringLiteral("QT_QPA_PLATFORM=") + platform) &&
+                 line.endsWith(QStringLiteral("--print ならディスプレイは要りません。")) && !line.contains(u'\n'),
+             qPrintable(line));
   }
 };
 

@@ -53,6 +53,8 @@ class PrintPagesTest : public QObject {
     server_.Serve("/table.json", {200, "application/json", "{\"page\": \"" + tables + "\"}", {}});
     server_.Serve("/table.png", {200, "image/png", QByteArray::fromBase64(kPixelPng), {}});
     server_.Serve("/empty.html", {200, "text/html; charset=utf-8", {}, {}});
+    server_.Serve("/telling.html", HttpTestServer::TellingEventPage("/telling-loaded"));
+    server_.Serve("/telling-endless.html", HttpTestServer::TellingEndless("/telling-endless-runs"));
   }
 
   void printsWhatTheWindowShows_data() {
@@ -109,12 +111,12 @@ class PrintPagesTest : public QObject {
   }
 
   void theRenderersEndIsAFailedLoadAtOnce() {
-    const QString address = server_.Url("/endless.html");
+    const QString address = server_.Url("/telling-endless.html");
     QProcess tool;
     tool.start(QStringLiteral(QUORVANE_BINARY), {"--print", "--timeout", "120", "--url", address});
     QVERIFY(tool.waitForStarted());
-    QTRY_VERIFY_WITH_TIMEOUT(server_.Requests("/endless.html") > 0 && !Renderers(tool.processId()).isEmpty(), 30000);
-    QTest::qWait(500);  // the page is on its way
+    // The renderer runs the page's script: the page is on its way.
+    QTRY_VERIFY_WITH_TIMEOUT(server_.Requests("/telling-endless-runs") > 0, 30000);
     for (qint64 pid : Renderers(tool.processId())) ::kill(pid_t(pid), SIGKILL);
     QSignalSpy finished(&tool, &QProcess::finished);
     QVERIFY(finished.wait(30000));  // long before the timeout
@@ -145,10 +147,9 @@ class PrintPagesTest : public QObject {
     }
     QProcess window;
     window.setProcessEnvironment(environment);
-    window.start(QStringLiteral(QUORVANE_BINARY), {"--url", server_.Url("/event.html")});
+    window.start(QStringLiteral(QUORVANE_BINARY), {"--url", server_.Url("/telling.html")});
     QVERIFY(window.waitForStarted());
-    QTRY_VERIFY_WITH_TIMEOUT(server_.Requests("/event.html") >= 2, 30000);
-    QTest::qWait(3000);  // loaded, read and drawn
+    QTRY_VERIFY_WITH_TIMEOUT(server_.Requests("/telling-loaded") > 0, 30000);  // loaded, and read
     window.terminate();
     window.waitForFinished();
     display.terminate();

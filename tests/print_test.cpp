@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <QFile>
+#include <QFileInfo>
 #include <QSslKey>
 #include <QSslServer>
 #include <QStandardPaths>
@@ -64,6 +65,7 @@ class PrintTest : public QObject {
     server_.ServePage(QStringLiteral("event.html"));
     server_.ServePage(QStringLiteral("event_sjis.html"), "text/html");
     server_.Serve("/endless.html", HttpTestServer::Endless());
+    server_.Serve("/telling.html", HttpTestServer::TellingEventPage("/telling-loaded"));
     QVERIFY(::mkfifo(QFile::encodeName(scratch_.filePath(QStringLiteral("pipe.html"))).constData(), 0644) == 0);
     QFile unreadable(scratch_.filePath(QStringLiteral("unreadable.html")));
     QVERIFY(unreadable.open(QIODevice::WriteOnly));
@@ -116,6 +118,8 @@ class PrintTest : public QObject {
                              << "ftp://127.0.0.1/ is not an http, https or file address";
     QTest::newRow("javascript URL") << QStringList{"--print", "--url", "javascript:alert(1)"}
                                     << "javascript:alert(1) is not an http, https or file address";
+    QTest::newRow("data URL") << QStringList{"--print", "--url", "data:text/html,<table>"}
+                              << "data:text/html,<table> is not an http, https or file address";
     QTest::newRow("a port out of range") << QStringList{"--print", "--url", "http://127.0.0.1:99999/"}
                                          << "http://127.0.0.1:99999/ is not a valid address";
     QTest::newRow("a space in the host") << QStringList{"--url", "http://127.0.0 .1/"}
@@ -198,6 +202,9 @@ class PrintTest : public QObject {
     for (int status = 0; status <= 5; ++status)
       QVERIFY2(help.out.contains("\n  " + QByteArray::number(status) + "  "), QByteArray::number(status));
     QVERIFY(help.out.contains("The event page: " + quorvane::EventPageUrl().toUtf8() + "\n"));
+    // --version as it is: the tool's version and, on a second line, the engine's.
+    QVERIFY2(help.out.simplified().contains("--version print the version and, on a second line, the engine's"),
+             help.out);
     const QString words = QString::fromUtf8(help.out).remove(QStringLiteral("\"作成\""));
     for (const QChar c : words) QVERIFY2(c.unicode() < 0x80, qUtf8Printable(QString(c)));
     QCOMPARE(RunTool({"-h"}).out, help.out);
@@ -320,6 +327,9 @@ class PrintTest : public QObject {
     QTest::newRow("one that does not open") << unused << QString() << "DISPLAY=" + unused;
     QTest::newRow("a platform that does not start") << QString() << "wayland"
                                                     << "QT_QPA_PLATFORM=wayland";
+    if (!QFileInfo::exists(QStringLiteral("/dev/dri")))
+      QTest::newRow("a plug-in without its screen device") << QString() << "eglfs"
+                                                           << "QT_QPA_PLATFORM=eglfs、/dev/dri/card* がありません";
     QTest::newRow("a plug-in that is not there") << QString() << "nosuch"
                                                  << "Qt のプラットフォームプラグイン nosuch が入っていません";
   }
@@ -360,11 +370,13 @@ class PrintTest : public QObject {
     environment.insert(QStringLiteral("QT_MESSAGE_PATTERN"), QStringLiteral("qt-note %{type}: %{message}"));
     QProcess tool;
     tool.setProcessEnvironment(environment);
-    tool.start(QStringLiteral(QUORVANE_BINARY), {"--url", server_.Url("/event.html")});  // the window, off screen
+    const int loaded = server_.Requests("/telling-loaded");
+    tool.start(QStringLiteral(QUORVANE_BINARY), {"--url", server_.Url("/telling.html")});  // the window, off screen
     QVERIFY(tool.waitForStarted());
-    QTRY_VERIFY_WITH_TIMEOUT(!Renderers(tool.processId()).isEmpty() || tool.state() == QProcess::NotRunning,
+    // The page loaded: the platform and the engine are up, and have said
+    // whatever they say.
+    QTRY_VERIFY_WITH_TIMEOUT(server_.Requests("/telling-loaded") > loaded || tool.state() == QProcess::NotRunning,
                              kToolTimeoutMs);
-    QTest::qWait(2000);  // the page loaded and drawn: nothing more comes of it
     QCOMPARE(tool.state(), QProcess::Running);
     tool.terminate();
     QVERIFY(tool.waitForFinished());
@@ -470,7 +482,9 @@ class PrintTest : public QObject {
       QCOMPARE(Lines(outcome.err), 1);
       QVERIFY2(outcome.err.startsWith("quorvane: "), outcome.err);
     }
-    QVERIFY2(outcome.err.contains("quorvane: ページを読み込めませんでした (" + address.toUtf8() + "): "), outcome.err);
+    // A file is named by its path, as in the tool's other lines.
+    const QString named = page == u"https" ? address : hungry.fileName();
+    QVERIFY2(outcome.err.contains("quorvane: ページを読み込めませんでした (" + named.toUtf8() + "): "), outcome.err);
   }
 
   // An address that looks like one of Qt's options is the tool's: Qt would

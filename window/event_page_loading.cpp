@@ -2,15 +2,15 @@
 
 namespace quorvane {
 
-void Form_Load(WebBrowser& web_Event, QAbstractButton& cmd_Run, const QString& address) {
-  web_Event.Navigate(address);
-  cmd_Run.setEnabled(false);
+PageState AfterLoad(PageState state) { return state == PageState::Created ? PageState::Loading : state; }
+
+PageState AfterProgress(PageState state, qint32 progress, qint32 progressMax) {
+  if (progress == progressMax) return PageState::Ready;
+  return state == PageState::Created ? PageState::Loading : state;
 }
 
-void web_Event_ProgressChange(WebBrowser& web_Event, QAbstractButton& cmd_Run, qint32 progress, qint32 progressMax) {
-  if (progress != progressMax) return;
-  cmd_Run.setEnabled(true);
-  web_Event.setVisible(false);
+PageState AfterLoadFailed(PageState state) {
+  return state == PageState::Ready || state == PageState::Ended ? state : PageState::Failed;
 }
 
 }  // namespace quorvane

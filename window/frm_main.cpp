@@ -6,7 +6,6 @@
 
 #include "snippet/choice_list.h"
 #include "snippet/vote_snippet.h"
-#include "window/event_page_loading.h"
 #include "window/key_down.h"
 #include "window/messages.h"
 #include "window/press_on_enter.h"
@@ -14,9 +13,38 @@
 namespace quorvane {
 namespace {
 
-// To a screen reader the notice line is a status: it says so by its role,
-// and each notice is told as a change of its description.
-QAccessibleInterface* NoticeAccessible(const QString&, QObject* object) {
+// Where the notice line stands while it shows one line.
+constexpr QRect kNoticeBand{0, 366, 538, 33};
+
+// The browser control as a screen reader sees it: while it is hidden,
+// neither it nor the page inside it is showing, focused or to be reached.
+class BrowserAccessible final : public QAccessibleWidget {
+ public:
+  explicit BrowserAccessible(QWidget* browser) : QAccessibleWidget(browser, QAccessible::Client) {}
+  int childCount() const override { return Shown() ? QAccessibleWidget::childCount() : 0; }
+  QAccessibleInterface* child(int index) const override { return Shown() ? QAccessibleWidget::child(index) : nullptr; }
+  int indexOfChild(const QAccessibleInterface* child) const override {
+    return Shown() ? QAccessibleWidget::indexOfChild(child) : -1;
+  }
+  QAccessible::State state() const override {
+    QAccessible::State state = QAccessibleWidget::state();
+    if (!Shown()) {
+      state.invisible = true;
+      state.focused = state.focusable = false;
+    }
+    return state;
+  }
+
+ private:
+  bool Shown() const { return widget()->isVisible(); }
+};
+
+// To a screen reader the window is a frame named by its title, the notice
+// line is a status, told as a change of its description, and the browser
+// control is gone while it is hidden.
+QAccessibleInterface* WindowAccessible(const QString&, QObject* object) {
+  if (auto* window = qobject_cast<frm_Main*>(object)) return new QAccessibleWidget(window, QAccessible::Window);
+  if (auto* browser = qobject_cast<WebBrowser*>(object)) return new BrowserAccessible(browser);
   auto* label = qobject_cast<QLabel*>(object);
   if (!label || label->objectName() != u"lbl_Notice") return nullptr;
   return new QAccessibleWidget(label, QAccessible::StatusBar);
@@ -36,12 +64,12 @@ frm_Main::frm_Main(WebBrowser* browser, ErrorReport report)
       cmd_Run(new QPushButton(QStringLiteral("作成"), this)),
       lbl_Notice(new QLabel(this)),
       report_(std::move(report)) {
+  static const bool accessible = (QAccessible::installFactory(WindowAccessible), true);
+  Q_UNUSED(accessible);
   setObjectName(QStringLiteral("frm_Main"));
   txt_OutPut->setObjectName(QStringLiteral("txt_OutPut"));
   web_Event->setObjectName(QStringLiteral("web_Event"));
   cmd_Run->setObjectName(QStringLiteral("cmd_Run"));
-  static const bool noticeIsAStatus = (QAccessible::installFactory(NoticeAccessible), true);
-  Q_UNUSED(noticeIsAStatus);
   lbl_Notice->setObjectName(QStringLiteral("lbl_Notice"));
   setWindowTitle(QStringLiteral("祭り"));
   // What a screen reader says of each control.
@@ -53,7 +81,11 @@ frm_Main::frm_Main(WebBrowser* browser, ErrorReport report)
   cmd_Run->setAccessibleName(QStringLiteral("作成"));
   cmd_Run->setAccessibleDescription(QStringLiteral("イベントページの表から投票用の記法を作ります"));
   PressOnEnter(*cmd_Run);
-  setFixedSize(678, 400);  // the controls stand at fixed places
+  // The controls stand at fixed places, so the window offers no state that
+  // would change its size; the desktop may still impose one (changeEvent).
+  setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                 Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
+  setFixedSize(kSize);
 
   txt_OutPut->setGeometry(0, 2, 675, 361);
   txt_OutPut->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
@@ -68,22 +100,26 @@ frm_Main::frm_Main(WebBrowser* browser, ErrorReport report)
   cmd_Run->setGeometry(538, 366, 139, 33);
   cmd_Run->setAutoDefault(false);
 
-  // The notice line quotes the page's texts, so it takes them as plain text;
-  // it is only read, so Tab passes it by.
-  lbl_Notice->setGeometry(0, 366, 538, 33);
+  // The notice line quotes the page's texts, so it takes them as plain text.
+  // It is only read: Tab reaches it while it has notices, and it then covers
+  // the foot of the box with all of them.
+  lbl_Notice->setGeometry(kNoticeBand);
   lbl_Notice->setContentsMargins(6, 0, 6, 0);
   lbl_Notice->setTextFormat(Qt::PlainText);
   lbl_Notice->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+  lbl_Notice->setAutoFillBackground(true);
   lbl_Notice->setFocusPolicy(Qt::NoFocus);
   lbl_Notice->setAccessibleName(QStringLiteral("作成についてのお知らせ"));
+  lbl_Notice->installEventFilter(this);
 
   setTabOrder(txt_OutPut, web_Event);
   setTabOrder(web_Event, cmd_Run);
+  setTabOrder(cmd_Run, lbl_Notice);
   txt_OutPut->setFocus();
 
   slowRead_.setSingleShot(true);
   slowRead_.setInterval(300);
-  connect(&slowRead_, &QTimer::timeout, this, [this] { ShowNotice(ReadingNotice()); });
+  connect(&slowRead_, &QTimer::timeout, this, [this] { ShowNotices({ReadingNotice()}); });
 
   connect(cmd_Run, &QPushButton::clicked, this, [this] { RunHandler(report_, [this] { cmd_Run_Click(); }); });
   connect(web_Event, &WebBrowser::DocumentRead, this,
@@ -93,67 +129,106 @@ frm_Main::frm_Main(WebBrowser* browser, ErrorReport report)
   connect(web_Event, &WebBrowser::ReadFailed, this,
           [this](ReadFailure why) { AnswerPress([&] { web_Event_ReadFailed(why); }); });
   connect(web_Event, &WebBrowser::ProgressChange, this, [this](qint32 progress, qint32 progressMax) {
-    RunHandler(report_, [&] { web_Event_ProgressChange(*web_Event, *cmd_Run, progress, progressMax); });
+    RunHandler(report_, [&] {
+      const PageState next = AfterProgress(state_, progress, progressMax);
+      if (next == PageState::Ready) {
+        if (state_ != PageState::Ready) Enter(PageState::Ready);
+      } else if (next == PageState::Loading) {
+        std::optional<int> percent;
+        if (progressMax > 0) percent = int(std::clamp<qint64>(qint64(progress) * 100 / progressMax, 0, 100));
+        Enter(PageState::Loading, LoadingHint(percent));
+      }
+    });
   });
-
-  connect(web_Event, &WebBrowser::ProgressChange, this, &frm_Main::ShowProgress);
   connect(web_Event, &WebBrowser::LoadFailed, this, [this](const LoadFailure& failure) {
-    ShowFailure(CannotLoad(LoadFailureReason(failure)) + u'\n' + address_);
+    if (AfterLoadFailed(state_) == PageState::Failed) Enter(PageState::Failed, CannotLoad(LoadFailureReason(failure)));
   });
-  connect(web_Event, &WebBrowser::RendererEnded, this, [this](const RendererEnd& end) {
-    const QString ended = RendererEndedText(end);
-    if (pageState_ == PageState::Ready) {
-      // Nothing reloads the page, so nothing is left to read.
-      cmd_Run->setEnabled(false);
-      ShowNotice(ended);
-    }
-    ShowFailure(ended + u'\n' + address_);
-  });
+  connect(web_Event, &WebBrowser::RendererEnded, this,
+          [this](const RendererEnd& end) { Enter(PageState::Ended, RendererEndedText(end)); });
 }
 
 void frm_Main::Load(const QString& address) {
   address_ = address;
-  pageState_ = PageState::Loading;
-  txt_OutPut->SetPlaceholder(LoadingHint());
-  RunHandler(report_, [&] { Form_Load(*web_Event, *cmd_Run, address); });
+  RunHandler(report_, [&] {
+    web_Event->Navigate(address);
+    // After the call has returned: a ready notification during it stands.
+    if (AfterLoad(state_) == PageState::Loading) Enter(PageState::Loading, LoadingHint());
+  });
 }
 
-void frm_Main::ShowProgress(qint32 progress, qint32 progressMax) {
-  if (pageState_ == PageState::Ready) return;
-  if (progress == progressMax) {
-    pageState_ = PageState::Ready;
-    txt_OutPut->SetPlaceholder(ReadyHint());
-    return;
+void frm_Main::Enter(PageState state, const QString& told) {
+  state_ = state;
+  const bool ready = state == PageState::Ready;
+  cmd_Run->setEnabled(state == PageState::Created || ready);
+  web_Event->setVisible(!ready && state != PageState::Ended);
+  switch (state) {
+    case PageState::Created:
+      txt_OutPut->SetPlaceholder({});
+      break;
+    case PageState::Loading:
+      txt_OutPut->SetPlaceholder(told);
+      break;
+    case PageState::Ready:
+      txt_OutPut->SetPlaceholder(ReadyHint());
+      break;
+    case PageState::Failed:
+      txt_OutPut->SetPlaceholder(told + u'\n' + ShownAddress(address_));
+      break;
+    case PageState::Ended:
+      // Nothing reloads the page, so nothing is left to read; the box keeps
+      // its text.
+      txt_OutPut->SetPlaceholder(told + u'\n' + ShownAddress(address_));
+      ShowNotices({told});
+      break;
   }
-  // A failed load is told until a load succeeds: a page that the error
-  // leaves in view may go on loading things of its own.
-  if (pageState_ == PageState::Failed) return;
-  if (progressMax <= 0) {
-    txt_OutPut->SetPlaceholder(LoadingHint());
-    return;
-  }
-  txt_OutPut->SetPlaceholder(LoadingHint(int(std::clamp<qint64>(qint64(progress) * 100 / progressMax, 0, 100))));
 }
 
-void frm_Main::ShowFailure(const QString& why) {
-  // Once the page was ready it stays usable: the hint stays too.
-  if (pageState_ == PageState::Ready) return;
-  pageState_ = PageState::Failed;
-  txt_OutPut->SetPlaceholder(why);
-}
-
-void frm_Main::ShowNotice(const QString& notice) {
-  const QString oneLine = QString(notice).replace(u'\n', QStringLiteral("　／　"));
-  lbl_Notice->setText(
-      lbl_Notice->fontMetrics().elidedText(oneLine, Qt::ElideRight, lbl_Notice->contentsRect().width()));
-  // A tooltip that looks like markup is shown as markup, so the notice goes
-  // in escaped, each of its lines one line of the tooltip.
+void frm_Main::ShowNotices(const QStringList& notices) {
+  notices_ = notices;
+  if (notices.isEmpty() && lbl_Notice->hasFocus()) cmd_Run->setFocus();
+  lbl_Notice->setFocusPolicy(notices.isEmpty() ? Qt::NoFocus : Qt::TabFocus);
+  LayOutNotices();
+  const QString whole = notices.join(u'\n');
+  // A tooltip that looks like markup is shown as markup, so the notices go
+  // in escaped, each one line of the tooltip.
   lbl_Notice->setToolTip(
-      notice.isEmpty() ? QString() : QStringLiteral("<p style=\"white-space:pre\">%1</p>").arg(notice.toHtmlEscaped()));
-  if (notice == lbl_Notice->accessibleDescription()) return;
-  lbl_Notice->setAccessibleDescription(notice);
-  QAccessibleEvent told(lbl_Notice, QAccessible::DescriptionChanged);
-  QAccessible::updateAccessibility(&told);
+      whole.isEmpty() ? QString() : QStringLiteral("<p style=\"white-space:pre\">%1</p>").arg(whole.toHtmlEscaped()));
+  // Setting the description tells a screen reader of the change.
+  if (whole != lbl_Notice->accessibleDescription()) lbl_Notice->setAccessibleDescription(whole);
+}
+
+void frm_Main::LayOutNotices() {
+  if (!lbl_Notice->hasFocus() || notices_.isEmpty()) {
+    lbl_Notice->setWordWrap(false);
+    lbl_Notice->setGeometry(kNoticeBand);
+    lbl_Notice->setText(NoticeLine());
+    return;
+  }
+  // Every notice, wrapped, growing up over the box as far as it needs.
+  lbl_Notice->setWordWrap(true);
+  lbl_Notice->setText(notices_.join(u'\n'));
+  const QMargins margins = lbl_Notice->contentsMargins();
+  const int needed = lbl_Notice->heightForWidth(kNoticeBand.width()) + margins.top() + margins.bottom() + 12;
+  const int height = std::clamp(needed, kNoticeBand.height(), kNoticeBand.bottom() + 1);
+  lbl_Notice->setGeometry(kNoticeBand.left(), kNoticeBand.bottom() + 1 - height, kNoticeBand.width(), height);
+  lbl_Notice->raise();
+}
+
+QString frm_Main::NoticeLine() const {
+  const QString separator = QStringLiteral("　／　");
+  const QFontMetrics metrics = lbl_Notice->fontMetrics();
+  const QMargins margins = lbl_Notice->contentsMargins();
+  const int width = kNoticeBand.width() - margins.left() - margins.right();
+  // As many whole notices as fit, then how many more there are; a first
+  // notice that does not fit alone is cut, with "…".
+  for (qsizetype shown = notices_.size(); shown >= 1; --shown) {
+    const qsizetype more = notices_.size() - shown;
+    const QString line = notices_.mid(0, shown).join(separator);
+    const QString rest = more ? separator + MoreNotices(more) : QString();
+    if (metrics.horizontalAdvance(line + rest) <= width) return line + rest;
+    if (shown == 1) return metrics.elidedText(line, Qt::ElideRight, width - metrics.horizontalAdvance(rest)) + rest;
+  }
+  return {};
 }
 
 void frm_Main::cmd_Run_Click() {
@@ -174,10 +249,13 @@ void frm_Main::web_Event_DocumentRead(const std::shared_ptr<const Document>& doc
   const ChoiceScan scan = ScanChoices(document.get());
   const std::u16string snippet = BuildVoteSnippet(scan.list);
   txt_OutPut->SetText(ToBoxText(snippet));
-  ShowNotice(ChoiceNotices(scan.report).join(u'\n'));
+  QStringList notices = ChoiceNotices(scan.report);
+  if (const std::optional<LoadFailure> failure = web_Event->ShownFailure())
+    notices.prepend(PageBeforeFailureNotice(*failure));
+  ShowNotices(notices);
 }
 
-void frm_Main::web_Event_ReadFailed(ReadFailure why) { ShowNotice(ReadFailedNotice(why)); }
+void frm_Main::web_Event_ReadFailed(ReadFailure why) { ShowNotices({ReadFailedNotice(why)}); }
 
 void frm_Main::txt_OutPut_KeyDown(qint16 keyCode, qint16 shift) {
   if (keyCode != 65 || shift != KeyDown::CtrlMask) return;
@@ -189,11 +267,39 @@ void frm_Main::txt_OutPut_KeyDown(qint16 keyCode, qint16 shift) {
   txt_OutPut->setTextCursor(selection);
 }
 
+void frm_Main::changeEvent(QEvent* event) {
+  QWidget::changeEvent(event);
+  if (event->type() != QEvent::WindowStateChange) return;
+  // A Wayland compositor that maximizes the window or makes it full screen
+  // (a shortcut, a kiosk) ends the connection unless the window takes the
+  // size that it gives: the window then grows, and the controls stay where
+  // they are.
+  if (windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen)) {
+    setMinimumSize(kSize);
+    setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+  } else {
+    FixSizeOnceNormal();
+  }
+}
+
+void frm_Main::resizeEvent(QResizeEvent* event) {
+  QWidget::resizeEvent(event);
+  FixSizeOnceNormal();
+}
+
+void frm_Main::FixSizeOnceNormal() {
+  // Back from such a state, the compositor still holds the window to the
+  // large size until it gives back the normal one.
+  if (windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen) || size() != kSize) return;
+  if (minimumSize() != kSize || maximumSize() != kSize) setFixedSize(kSize);
+}
+
 bool frm_Main::eventFilter(QObject* watched, QEvent* event) {
   if (watched == txt_OutPut && event->type() == QEvent::KeyPress) {
     const KeyDown key = ToKeyDown(*static_cast<QKeyEvent*>(event));
     RunHandler(report_, [&] { txt_OutPut_KeyDown(key.keyCode, key.shift); });
   }
+  if (watched == lbl_Notice && (event->type() == QEvent::FocusIn || event->type() == QEvent::FocusOut)) LayOutNotices();
   return false;  // the box handles the key in its own way afterwards
 }
 

@@ -9,6 +9,7 @@
 #include <QWidget>
 
 #include "browser/web_browser.h"
+#include "window/event_page_loading.h"
 #include "window/output_box.h"
 #include "window/unhandled_error.h"
 
@@ -37,10 +38,17 @@ class frm_Main : public QWidget {
   // Ctrl+A, with Ctrl alone held, selects the whole text of txt_OutPut.
   void txt_OutPut_KeyDown(qint16 keyCode, qint16 shift);
 
+  PageState State() const { return state_; }
+
+  // The client area, fixed: the controls stand at fixed places in it.
+  static constexpr QSize kSize{678, 400};
+
   OutputBox* const txt_OutPut;
   WebBrowser* const web_Event;
   QPushButton* const cmd_Run;
-  // One line in the band left of cmd_Run; never part of the box's text.
+  // The band left of cmd_Run; never part of the box's text. It shows the
+  // notices on one line, as many as fit and how many more there are; it
+  // takes the focus after cmd_Run while it has any, and then shows them all.
   QLabel* const lbl_Notice;
 
  signals:
@@ -50,25 +58,34 @@ class frm_Main : public QWidget {
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
+  void changeEvent(QEvent* event) override;
+  void resizeEvent(QResizeEvent* event) override;
 
  private:
-  // While the box is empty its placeholder says what the window waits for:
-  // the page as it loads, why its first load failed, or, once it is ready,
-  // that "作成" makes the markup. It leaves the controls and the handlers be.
-  void ShowProgress(qint32 progress, qint32 progressMax);
-  void ShowFailure(const QString& why);
+  // Moves the window to `state` and draws what follows from it: whether
+  // "作成" is on, whether web_Event shows, the box's placeholder, and the
+  // notice of the renderer's end. `told` is what the placeholder says while
+  // loading, why the first load failed, or how the renderer ended.
+  void Enter(PageState state, const QString& told = {});
+  // Fixes the window's size again once it is back in the normal state at
+  // its own size.
+  void FixSizeOnceNormal();
   // Runs `answer` for the press that waits for web_Event's read, if one does.
   void AnswerPress(const std::function<void()>& answer);
-  // Sets lbl_Notice to `notice`, whose lines it shows on one line, cut to fit;
-  // the whole of it is its tooltip and accessible description. An empty
-  // notice clears it.
-  void ShowNotice(const QString& notice);
+  // Sets the notices, told once to a screen reader and whole in the tooltip.
+  // None clears the line.
+  void ShowNotices(const QStringList& notices);
+  // Lays lbl_Notice out: one line in its band, or every notice in full over
+  // the foot of the box while it has the focus.
+  void LayOutNotices();
+  QString NoticeLine() const;
 
   ErrorReport report_;
   QString address_;
+  PageState state_ = PageState::Created;
+  QStringList notices_;
   bool reading_ = false;  // a press waits for web_Event's read
   QTimer slowRead_;       // tells that the page is being read, when that takes a while
-  enum class PageState { Loading, Failed, Ready } pageState_ = PageState::Loading;
 };
 
 }  // namespace quorvane

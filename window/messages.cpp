@@ -2,20 +2,25 @@
 
 #include <string.h>
 
+#include <QUrl>
 #include <csignal>
 
 namespace quorvane {
 namespace {
 
 // A choice as a notice names it: in 「」, and at most 20 characters long, a
-// longer one cut to 19 and "…".
+// longer one cut to 19 and "…". A character above U+FFFF is one character.
 QString Named(const std::u16string& choice) {
   constexpr qsizetype kShown = 20;
   QString text = QString::fromStdU16String(choice);
-  if (text.size() > kShown) {
-    qsizetype cut = kShown - 1;
-    if (text.at(cut - 1).isHighSurrogate()) --cut;  // never half a character
-    text = text.left(cut) + u'…';
+  qsizetype characters = 0, cut = -1;
+  for (qsizetype i = 0; i < text.size(); ++i) {
+    if (text.at(i).isLowSurrogate() && i > 0 && text.at(i - 1).isHighSurrogate()) continue;
+    if (++characters == kShown) cut = i;
+    if (characters > kShown) {
+      text = text.left(cut) + u'…';
+      break;
+    }
   }
   return QStringLiteral("「%1」").arg(text);
 }
@@ -82,7 +87,7 @@ QString LoadFailureReason(const LoadFailure& failure) {
 QString CannotLoad(const QString& reason) { return QStringLiteral("ページを読み込めませんでした: ") + reason; }
 
 QString CannotLoadLine(const QString& address, const QString& reason) {
-  return QStringLiteral("ページを読み込めませんでした (%1): %2").arg(address, reason);
+  return QStringLiteral("ページを読み込めませんでした (%1): %2").arg(ShownAddress(address), reason);
 }
 
 QString RendererEndedText(const RendererEnd& end) {
@@ -118,22 +123,35 @@ QString RendererEndedText(const RendererEnd& end) {
 
 QStringList ChoiceNotices(const ChoiceReport& report) {
   QStringList lines;
-  if (report.lineBreaks.count) lines << QStringLiteral("改行を空白にした選択肢: ") + CountAndFirst(report.lineBreaks);
-  if (report.commas.count) lines << QStringLiteral("「,」を「，」にした選択肢: ") + CountAndFirst(report.commas);
-  if (report.countMarks.count)
-    lines << QStringLiteral("票数や設定と読まれないよう末尾に [0] を付けた選択肢: ") + CountAndFirst(report.countMarks);
+  // What makes the poll fail or mislead first, then what was changed.
+  if (report.noChoices)
+    lines << QStringLiteral("選択肢がありません（ページの表が変わったか、イベントが終わったのかもしれません）");
   if (report.duplicates.count)
     lines << QStringLiteral("前と同じ文字で、1 票が両方に入る選択肢: ") + CountAndFirst(report.duplicates);
   if (report.emptyChoices)
     lines << QStringLiteral("空の選択肢: %1 件（最初の投票で消えます）").arg(report.emptyChoices);
-  if (report.noChoices)
-    lines << QStringLiteral("選択肢がありません（ページの表が変わったか、イベントが終わったのかもしれません）");
+  if (report.lineBreaks.count) lines << QStringLiteral("改行を空白にした選択肢: ") + CountAndFirst(report.lineBreaks);
+  if (report.commas.count) lines << QStringLiteral("「,」を「，」にした選択肢: ") + CountAndFirst(report.commas);
+  if (report.countMarks.count)
+    lines << QStringLiteral("票数や設定と読まれないよう末尾に [0] を付けた選択肢: ") + CountAndFirst(report.countMarks);
   return lines;
 }
 
-QString LoadingHint(int percent) {
+QString MoreNotices(qsizetype count) { return QStringLiteral("ほか %1 件").arg(count); }
+
+QString PageBeforeFailureNotice(const LoadFailure& failure) {
+  return QStringLiteral("移動先のページ (%1) を読み込めませんでした: %2。この記法はその前に読んだページのものです")
+      .arg(ShownAddress(failure.address.toString()), LoadFailureReason(failure));
+}
+
+QString ShownAddress(const QString& address) {
+  const QUrl url(address);
+  return url.isLocalFile() ? url.toLocalFile() : address;
+}
+
+QString LoadingHint(std::optional<int> percent) {
   const QString loading = QStringLiteral("ページを読み込んでいます…");
-  return percent < 0 ? loading : loading + QStringLiteral(" %1%").arg(percent);
+  return percent ? loading + QStringLiteral(" %1%").arg(*percent) : loading;
 }
 
 QString ReadyHint() { return QStringLiteral("「作成」を押すと投票用の記法ができます"); }

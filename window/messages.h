@@ -3,17 +3,26 @@
 #pragma once
 
 #include <QStringList>
+#include <optional>
 
 #include "browser/web_browser.h"
 #include "snippet/choice_report.h"
 
 namespace quorvane {
 
-// One line for each kind of change or finding in `report`, in a fixed order:
-// line breaks, commas, "[0]", duplicate choices, empty choices, no choice at
-// all. Each says how many choices, and names the first of them, shortened.
-// None for a clean report.
+// One line for each kind of change or finding in `report`, the most serious
+// first: no choice at all, duplicate choices, empty choices, then line
+// breaks, commas and "[0]". Each says how many choices, and names the first
+// of them, shortened. None for a clean report.
 QStringList ChoiceNotices(const ChoiceReport& report);
+// Where the notice line has no room for the rest: how many more there are.
+QString MoreNotices(qsizetype count);
+// A press while the control shows the error of a later load: the poll comes
+// from the page read before it.
+QString PageBeforeFailureNotice(const LoadFailure& failure);
+
+// An address as the tool shows it: a file by its path.
+QString ShownAddress(const QString& address);
 
 // Why a load failed, with the engine's code after a reason of our own.
 QString LoadFailureReason(const LoadFailure& failure);
@@ -26,7 +35,7 @@ QString CannotLoadLine(const QString& address, const QString& reason);
 
 // The box's hint while the page loads, with how far it has got when that is
 // known (0 to 100), and once the page is ready.
-QString LoadingHint(int percent = -1);
+QString LoadingHint(std::optional<int> percent = {});
 QString ReadyHint();
 
 // While a press waits for a read that takes a while.

@@ -3,6 +3,7 @@
 #include <QKeyEvent>
 #include <QMimeData>
 #include <QTextBlock>
+#include <algorithm>
 
 namespace quorvane {
 namespace {
@@ -20,6 +21,23 @@ QString DocumentCharacters(const QTextDocument& document, int from, int to) {
 }
 
 int DocumentLength(const QTextDocument& document) { return document.characterCount() - 1; }
+
+// The longest line that wraps at word boundaries in little time.
+constexpr qsizetype kLongLine = 10000;
+
+// The length of the longest of the lines that `text` makes in the document.
+qsizetype LongestLine(const QString& text) {
+  qsizetype longest = 0, line = 0;
+  for (const QChar c : text) {
+    if (c == u'\n' || c == u'\r' || c == QChar::ParagraphSeparator) {
+      longest = std::max(longest, line);
+      line = 0;
+    } else {
+      ++line;
+    }
+  }
+  return std::max(longest, line);
+}
 
 QColor Halfway(const QColor& one, const QColor& other) {
   return QColor::fromRgbF((one.redF() + other.redF()) / 2, (one.greenF() + other.greenF()) / 2,
@@ -58,6 +76,7 @@ void OutputBox::SetText(const QString& text) {
   font.setStyleStrategy(QFont::PreferNoShaping);
   document()->setDefaultFont(font);
   replacing_ = true;
+  WrapFor(LongestLine(text));
   // The document's own setPlainText lays a long line out once, the box's twice.
   document()->setPlainText(text);
   setTextCursor(QTextCursor(document()));
@@ -72,8 +91,19 @@ void OutputBox::SetPlaceholder(const QString& text) {
   viewport()->update();
 }
 
+void OutputBox::WrapFor(qsizetype longestLine) {
+  const QTextOption::WrapMode mode =
+      longestLine > kLongLine ? QTextOption::WrapAnywhere : QTextOption::WrapAtWordBoundaryOrAnywhere;
+  if (wordWrapMode() != mode) setWordWrapMode(mode);
+}
+
 void OutputBox::OnContentsChange(int position, int removed, int added) {
   if (replacing_) return;
+  // A line that typing or a paste made long wraps anywhere from now on.
+  if (wordWrapMode() != QTextOption::WrapAnywhere)
+    for (QTextBlock block = document()->findBlock(position); block.isValid() && block.position() <= position + added;
+         block = block.next())
+      if (block.length() > kLongLine) WrapFor(block.length());
   // What the user typed, pasted, cut or undid: its line breaks are line feeds.
   const int length = DocumentLength(*document());
   const int before = static_cast<int>(origins_.size());

@@ -40,6 +40,13 @@ class OutputBox final : public QPlainTextEdit {
   // the text's own colour, and the hint would read as content.
   void TintPlaceholder();
   void OnContentsChange(int position, int removed, int added);
+  // Lines are wrapped at word boundaries, as text reads best, until one is
+  // so long that this costs too much: a vote line of a million characters
+  // with no space in it would take seconds of the window's time for each
+  // press and each keystroke, as the layout looks for a word boundary again
+  // and again. From then on lines are wrapped anywhere, which costs little
+  // at any length; the text stays as it is.
+  void WrapFor(qsizetype longestLine);
   void FollowDocument();
 
   // One character for each position of the document: at a line break, what

@@ -24,6 +24,7 @@ class FakeBrowser final : public WebBrowser {
     if (onNavigate) onNavigate();
   }
   std::shared_ptr<const quorvane::Document> Document() const override { return document; }
+  std::optional<LoadFailure> ShownFailure() const override { return shownFailure; }
   void ReadDocument() override {
     ++reads;
     if (!holdReads) AnswerRead();
@@ -38,6 +39,7 @@ class FakeBrowser final : public WebBrowser {
   QStringList addresses;
   std::function<void()> onNavigate;  // runs inside Navigate
   std::shared_ptr<const quorvane::Document> document;
+  std::optional<LoadFailure> shownFailure;
   int reads = 0;           // ReadDocument calls
   bool holdReads = false;  // reads wait for AnswerRead or FailRead
 };

@@ -33,6 +33,17 @@ class HttpTestServer final : public QObject {
   }
   // A page whose load never ends: a table begun, and no more.
   static Reply Endless() { return Html("<table><tr><td>対象", true); }
+  // The event page, which asks for `beacon` once it has loaded: a test of
+  // the tool run as a program sees so when the page is in.
+  static Reply TellingEventPage(const QByteArray& beacon) {
+    return Html(Page(QStringLiteral("event.html")) + "<script>addEventListener('load', () => setTimeout(() => fetch('" +
+                beacon + "')));</script>");
+  }
+  // A page whose load never ends, which asks for `beacon` once the renderer
+  // runs it.
+  static Reply TellingEndless(const QByteArray& beacon) {
+    return Html("<table><tr><td>対象<script>fetch('" + beacon + "')</script>", true);
+  }
   // The event page, answered only after `delayMs`.
   static Reply SlowEventPage(int delayMs) {
     Reply reply = Html(Page(QStringLiteral("event.html")));
