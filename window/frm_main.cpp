@@ -28,6 +28,13 @@ QString ToBoxText(const std::u16string& snippet) {
   return QString::fromStdU16String(snippet).replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
 }
 
+// Each line of `text` as it may be shown, the line breaks between them kept.
+QString VisibleLines(const QString& text) {
+  QStringList lines = text.split(u'\n');
+  for (QString& line : lines) line = VisibleControls(line);
+  return lines.join(u'\n');
+}
+
 }  // namespace
 
 frm_Main::frm_Main(WebBrowser* browser, ErrorReport report)
@@ -139,10 +146,11 @@ void frm_Main::ShowFailure(const QString& why) {
   // Once the page was ready it stays usable: the hint stays too.
   if (pageState_ == PageState::Ready) return;
   pageState_ = PageState::Failed;
-  txt_OutPut->SetPlaceholder(why);
+  txt_OutPut->SetPlaceholder(VisibleLines(why));
 }
 
-void frm_Main::ShowNotice(const QString& notice) {
+void frm_Main::ShowNotice(const QString& text) {
+  const QString notice = VisibleLines(text);
   const QString oneLine = QString(notice).replace(u'\n', QStringLiteral("　／　"));
   lbl_Notice->setText(
       lbl_Notice->fontMetrics().elidedText(oneLine, Qt::ElideRight, lbl_Notice->contentsRect().width()));

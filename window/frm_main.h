@@ -56,13 +56,13 @@ class frm_Main : public QWidget {
   // the page as it loads, why its first load failed, or, once it is ready,
   // that "作成" makes the markup. It leaves the controls and the handlers be.
   void ShowProgress(qint32 progress, qint32 progressMax);
-  void ShowFailure(const QString& why);
+  void ShowFailure(const QString& why);  // its lines, each control character as an escape
   // Runs `answer` for the press that waits for web_Event's read, if one does.
   void AnswerPress(const std::function<void()>& answer);
-  // Sets lbl_Notice to `notice`, whose lines it shows on one line, cut to fit;
-  // the whole of it is its tooltip and accessible description. An empty
-  // notice clears it.
-  void ShowNotice(const QString& notice);
+  // Sets lbl_Notice to `text`, whose lines it shows on one line, cut to fit,
+  // each control character as an escape; the whole of it is its tooltip and
+  // accessible description. An empty text clears it.
+  void ShowNotice(const QString& text);
 
   ErrorReport report_;
   QString address_;

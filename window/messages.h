@@ -2,6 +2,7 @@
 // window and --print say the same.
 #pragma once
 
+#include <QByteArray>
 #include <QStringList>
 
 #include "browser/web_browser.h"
@@ -9,10 +10,21 @@
 
 namespace quorvane {
 
+// `text` (UTF-8) as it may be shown on a terminal or on one line of the
+// window: each control character (U+0000 to U+001F, U+007F to U+009F) as
+// "\x" and two hex digits, the line and paragraph separators as "\u2028" and
+// "\u2029", and each byte that is no part of UTF-8 as "\x" and its two hex
+// digits; all else as it is. Whatever a page's text, an address or a file
+// name holds, a line stays one line and the terminal takes no command from it.
+// For every such text in a line that the tool writes to standard error and
+// in the window's notice line, tooltip and hint; never for the markup.
+QByteArray VisibleControls(const QByteArray& text);
+QString VisibleControls(const QString& text);
+
 // One line for each kind of change or finding in `report`, in a fixed order:
-// line breaks, commas, "[0]", duplicate choices, empty choices, no choice at
-// all. Each says how many choices, and names the first of them, shortened.
-// None for a clean report.
+// line breaks, control characters, commas, "[0]", "[0]" after a quote,
+// duplicate choices, empty choices, no choice at all. Each says how many choices, and names the first of them,
+// shortened. None for a clean report.
 QStringList ChoiceNotices(const ChoiceReport& report);
 
 // Why a load failed, with the engine's code after a reason of our own.
