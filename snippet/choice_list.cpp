@@ -177,10 +177,11 @@ ChoiceScan ScanChoices(const Document* document) {
         // kept from one document call to the next.
         choices.append(table.rows().Item(r).cells().Item(c).innertext());
       }
-      // Empty rows before the first choice leave no trace; the steps never
-      // make an empty row text non-empty, nor the other way round.
+      // Rows before the first choice that are empty, or hold nothing but
+      // control characters, leave no trace.
+      const ChoiceChanges changes = MakeWikiSafe(choices, start);
       if (first && choices.empty()) continue;
-      recorder.Add(start, MakeWikiSafe(choices, start));
+      recorder.Add(start, changes);
     }
   }
   recorder.AddOwnLastChoice();
