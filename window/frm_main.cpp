@@ -104,9 +104,8 @@ frm_Main::frm_Main(WebBrowser* browser, ErrorReport report)
   });
 
   connect(web_Event, &WebBrowser::ProgressChange, this, &frm_Main::ShowProgress);
-  connect(web_Event, &WebBrowser::LoadFailed, this, [this](const LoadFailure& failure) {
-    ShowFailure(CannotLoad(LoadFailureReason(failure)) + u'\n' + address_);
-  });
+  connect(web_Event, &WebBrowser::LoadFailed, this,
+          [this](const LoadFailure& failure) { ShowFailure(CannotLoad(LoadFailureReason(failure))); });
   connect(web_Event, &WebBrowser::RendererEnded, this, [this](const RendererEnd& end) {
     const QString ended = RendererEndedText(end);
     if (pageState_ == PageState::Ready) {
@@ -114,7 +113,7 @@ frm_Main::frm_Main(WebBrowser* browser, ErrorReport report)
       cmd_Run->setEnabled(false);
       ShowNotice(ended);
     }
-    ShowFailure(ended + u'\n' + address_);
+    ShowFailure(ended);
   });
 }
 
@@ -146,7 +145,9 @@ void frm_Main::ShowFailure(const QString& why) {
   // Once the page was ready it stays usable: the hint stays too.
   if (pageState_ == PageState::Ready) return;
   pageState_ = PageState::Failed;
-  txt_OutPut->SetPlaceholder(VisibleLines(why));
+  // The address on a line of its own; neither it nor the engine's words
+  // can break a line or hide a character.
+  txt_OutPut->SetPlaceholder(VisibleControls(why) + u'\n' + VisibleControls(address_));
 }
 
 void frm_Main::ShowNotice(const QString& text) {

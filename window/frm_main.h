@@ -56,7 +56,9 @@ class frm_Main : public QWidget {
   // the page as it loads, why its first load failed, or, once it is ready,
   // that "作成" makes the markup. It leaves the controls and the handlers be.
   void ShowProgress(qint32 progress, qint32 progressMax);
-  void ShowFailure(const QString& why);  // its lines, each control character as an escape
+  // The failure `why`, then the address on a line of its own, each control
+  // character as an escape.
+  void ShowFailure(const QString& why);
   // Runs `answer` for the press that waits for web_Event's read, if one does.
   void AnswerPress(const std::function<void()>& answer);
   // Sets lbl_Notice to `text`, whose lines it shows on one line, cut to fit,
