@@ -24,9 +24,10 @@ class SeenTexts {
   bool Add(std::size_t start, std::size_t size) {
     if (2 * (used_ + 1) > slots_.size()) Grow();
     const std::u16string_view text = View(start, size);
-    Slot& slot = Find(Hash(text), text);
+    const std::size_t hash = Hash(text);
+    Slot& slot = Find(hash, text);
     if (slot.size != 0) return false;
-    slot = {Hash(text), start, size};
+    slot = {hash, start, size};
     ++used_;
     return true;
   }
@@ -84,15 +85,21 @@ class ChoiceRecorder {
     if (changes.commas) Count(commas_, start, end);
     if (changes.countMark) Count(countMarks_, start, end);
 
+    // Only a choice that begins with '"' opens a run for the last step.
+    opensQuote_ = opensQuote_ || (start < end && list_[start] == u'"');
     // The last step only appends "[0]" to a choice that ends in '"', which
     // leaves its name as it was: the names can be compared now.
-    const std::u16string_view name = ChoiceName(std::u16string_view(list_).substr(start));
-    if (WikiTrim(std::u16string_view(list_).substr(start)).empty()) {
+    const std::u16string_view trimmed = WikiTrim(std::u16string_view(list_).substr(start));
+    if (trimmed.empty()) {
       ++report_.emptyChoices;
-    } else if (!seen_.Add(static_cast<std::size_t>(name.data() - list_.data()), name.size())) {
-      Count(duplicates_, start, end);
+      return;
     }
+    const std::u16string_view name = ChoiceName(trimmed);
+    if (!seen_.Add(static_cast<std::size_t>(name.data() - list_.data()), name.size())) Count(duplicates_, start, end);
   }
+
+  // Whether a choice begins with '"': without one no quote run can cross.
+  bool OpensQuote() const { return opensQuote_; }
 
   // The markup's own last choice, which follows the list in the vote line.
   void AddOwnLastChoice() {
@@ -144,6 +151,7 @@ class ChoiceRecorder {
   const std::u16string& list_;
   SeenTexts seen_;
   Tally lineBreaks_, controls_, commas_, countMarks_, duplicates_;
+  bool opensQuote_ = false;
   ChoiceReport report_;
 };
 
@@ -185,7 +193,7 @@ ChoiceScan ScanChoices(const Document* document) {
     }
   }
   recorder.AddOwnLastChoice();
-  const std::vector<std::size_t> marks = MendQuoteRuns(choices);
+  const std::vector<std::size_t> marks = recorder.OpensQuote() ? MendQuoteRuns(choices) : std::vector<std::size_t>{};
   scan.report = recorder.Finish(marks);
   return scan;
 }

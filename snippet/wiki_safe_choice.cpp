@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdint>
 
 namespace quorvane {
 namespace {
@@ -38,8 +39,19 @@ bool IsOption(std::u16string_view text) {
 
 bool IsQuoted(std::u16string_view text) { return text.size() >= 2 && text.front() == u'"' && text.back() == u'"'; }
 
-// A control character (C0, DEL, C1), or a line or paragraph separator.
-bool IsControlOrSeparator(char16_t c) { return c < 0x20 || (c >= 0x7F && c <= 0x9F) || c == 0x2028 || c == 0x2029; }
+// What step 1 changes: a control character (C0 but the tab, DEL, C1), or a
+// line or paragraph separator. Below U+00A0 by a table, as the scan tests
+// every code unit of the page's text.
+constexpr auto kChangedBelowA0 = [] {
+  std::array<bool, 0xA0> changed{};
+  for (std::size_t c = 0; c < changed.size(); ++c) changed[c] = (c < 0x20 && c != u'\t') || c >= 0x7F;
+  return changed;
+}();
+
+bool ChangedByOneLine(char16_t c) { return c < kChangedBelowA0.size() ? kChangedBelowA0[c] : (c & 0xFFFE) == 0x2028; }
+
+// What PHP's trim() removes: NUL, tab, LF, VT, CR and space.
+bool TrimmedByTheWiki(char16_t c) { return c <= 0x20 && ((std::uint64_t{1} << c) & 0x1'0000'2E01u) != 0; }
 
 // What step 1 makes a space of: whatever an editor or a browser may take for
 // the end of a line.
@@ -50,7 +62,7 @@ bool IsLineBreak(char16_t c) {
 }  // namespace
 
 OneLineChanges MakeOneLine(std::u16string& text, std::size_t from) {
-  const auto changed = [](char16_t c) { return c != u'\t' && IsControlOrSeparator(c); };
+  const auto changed = [](char16_t c) { return ChangedByOneLine(c); };
   OneLineChanges changes;
   auto at = std::find_if(text.begin() + static_cast<std::ptrdiff_t>(from), text.end(), changed);
   if (at == text.end()) return changes;
@@ -144,10 +156,9 @@ std::vector<std::size_t> MendQuoteRuns(std::u16string& list) {
 }
 
 std::u16string_view WikiTrim(std::u16string_view text) {
-  static constexpr std::u16string_view kTrimmed(u" \t\n\r\0\v", 6);
-  const std::size_t first = text.find_first_not_of(kTrimmed);
-  if (first == std::u16string_view::npos) return {};
-  return text.substr(first, text.find_last_not_of(kTrimmed) - first + 1);
+  while (!text.empty() && TrimmedByTheWiki(text.front())) text.remove_prefix(1);
+  while (!text.empty() && TrimmedByTheWiki(text.back())) text.remove_suffix(1);
+  return text;
 }
 
 std::u16string_view ChoiceName(std::u16string_view choice) {
