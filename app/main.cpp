@@ -19,6 +19,7 @@
 #include "browser/engine_process.h"
 #include "browser/web_engine_browser.h"
 #include "window/frm_main.h"
+#include "window/messages.h"
 
 namespace {
 
@@ -44,8 +45,16 @@ bool WriteOut(const QByteArray& text) {
   return false;
 }
 
+// A complaint quotes an argument or a file name as it was given: each control
+// character shows as an escape, so the complaint stays one line and says
+// nothing to the terminal.
+void Complain(const QByteArray& problem) {
+  std::fprintf(stderr, "quorvane: %s\n", VisibleControls(problem).constData());
+}
+
 int Usage(const QByteArray& problem) {
-  std::fprintf(stderr, "%s\nquorvane: %s\n", HelpText(EventPageUrl()).constData(), problem.constData());
+  std::fprintf(stderr, "%s\n", HelpText(EventPageUrl()).constData());
+  Complain(problem);
   return Code(ExitStatus::UsageError);
 }
 
@@ -88,7 +97,7 @@ int main(int argc, char** argv) {
                                                                                      : ExitStatus::WriteFailed);
 
   if (const QByteArray problem = PageFileProblem(line.address); !problem.isEmpty()) {
-    std::fprintf(stderr, "quorvane: %s\n", problem.constData());
+    Complain(problem);
     return Code(ExitStatus::LoadFailed);
   }
 

@@ -11,6 +11,7 @@
 #include <cstring>
 
 #include "app/exit_status.h"
+#include "window/messages.h"
 
 namespace quorvane {
 namespace {
@@ -56,7 +57,7 @@ void WindowMessages(QtMsgType type, const QMessageLogContext& context, const QSt
   // Instead of Qt's account of the plug-ins that it tried, and its abort.
   if (type == QtFatalMsg && message.contains(u"Qt platform plugin")) {
     EndHolding();
-    std::fprintf(stderr, "quorvane: %s\n", NoPlatformProblem(missingPlugins).constData());
+    std::fprintf(stderr, "quorvane: %s\n", VisibleControls(NoPlatformProblem(missingPlugins)).constData());
     std::_Exit(Code(ExitStatus::Failed));
   }
   const bool error = type == QtCriticalMsg || type == QtFatalMsg;

@@ -25,7 +25,7 @@ std::FILE* toolErrors = stderr;
 // OpenGL and the like are left out, its errors are not.
 void OnlyErrors(QtMsgType type, const QMessageLogContext&, const QString& message) {
   if (type == QtCriticalMsg || type == QtFatalMsg) {
-    std::fprintf(toolErrors, "%s\n", qUtf8Printable(message));
+    std::fprintf(toolErrors, "%s\n", VisibleControls(message.toUtf8()).constData());
     std::fflush(toolErrors);
   }
 }
@@ -62,8 +62,11 @@ ExitStatus PrintPage(WebBrowser& browser, const QString& address, double timeout
   QEventLoop loop;
   bool done = false;
   ExitStatus status = ExitStatus::Done;
+  // Each line tells what the page, its address or the engine said: shown
+  // with its control characters escaped, it stays one line and cannot speak
+  // to the terminal.
   auto say = [&](const QString& line) {
-    std::fprintf(err, "quorvane: %s\n", qUtf8Printable(line));
+    std::fprintf(err, "quorvane: %s\n", VisibleControls(line.toUtf8()).constData());
     std::fflush(err);
   };
   auto finish = [&](ExitStatus outcome, const QString& complaint = {}) {

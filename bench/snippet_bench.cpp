@@ -42,6 +42,27 @@ void BM_Scan(benchmark::State& state) {
 }
 BENCHMARK(BM_Scan)->Arg(10'000)->Arg(100'000)->Arg(1'000'000)->Unit(benchmark::kMicrosecond);
 
+// The same tables with quotes: every other row opens one with a ditto mark,
+// and the row after it closes it with an inch mark, so that the last step
+// mends half the choices.
+std::vector<TableData> QuotedTables(int cells) {
+  std::vector<TableData> tables = Tables(cells);
+  for (std::size_t t = 1; t < tables.size(); ++t)
+    for (std::size_t r = 1; r < tables[t].rows.size(); ++r) {
+      if (r % 2 == 1)
+        tables[t].rows[r].front().insert(0, u"\"");
+      else
+        tables[t].rows[r].back() += u" 27\"";
+    }
+  return tables;
+}
+
+void BM_ScanQuoteRuns(benchmark::State& state) {
+  const MemoryDocument document(QuotedTables(static_cast<int>(state.range(0))));
+  for (auto _ : state) benchmark::DoNotOptimize(BuildChoiceList(&document));
+}
+BENCHMARK(BM_ScanQuoteRuns)->Arg(100'000)->Arg(1'000'000)->Unit(benchmark::kMicrosecond);
+
 // The floor: the same texts and separators appended straight from the data.
 void BM_AppendFloor(benchmark::State& state) {
   const std::vector<TableData> tables = Tables(static_cast<int>(state.range(0)));
@@ -94,6 +115,9 @@ int main(int argc, char** argv) {
   for (const char* size : {"10000", "100000", "1000000"})
     reporter.PrintRatio(std::string("scan / plain appends, ") + size + " cells", std::string("BM_Scan/") + size,
                         std::string("BM_AppendFloor/") + size, 4);
+  reporter.PrintRatio("scan with quote runs / scan, 100000 cells", "BM_ScanQuoteRuns/100000", "BM_Scan/100000");
+  reporter.PrintRatio("scan with quote runs, 1M cells / 100k cells", "BM_ScanQuoteRuns/1000000",
+                      "BM_ScanQuoteRuns/100000", 12);
   reporter.PrintRatio("snippet, 10 MiB / 1 MB (sizes 10.5 : 1)", "BM_VoteSnippet/10485760", "BM_VoteSnippet/1000000");
   reporter.PrintRatio("plain copy, 10 MiB / 1 MB (sizes 10.5 : 1)", "BM_CopyFloor/10485760", "BM_CopyFloor/1000000");
   reporter.PrintRatio("snippet / plain copy, 10 MiB", "BM_VoteSnippet/10485760", "BM_CopyFloor/10485760");

@@ -1,10 +1,12 @@
 #include "snippet/choice_list.h"
 
+#include <algorithm>
 #include <functional>
 #include <vector>
 
 #include "document/error.h"
 #include "snippet/loop_counter.h"
+#include "snippet/vote_snippet.h"
 #include "snippet/wiki_safe_choice.h"
 
 namespace quorvane {
@@ -21,12 +23,19 @@ class SeenTexts {
   // equal text was there already.
   bool Add(std::size_t start, std::size_t size) {
     if (2 * (used_ + 1) > slots_.size()) Grow();
-    const Slot added{std::hash<std::u16string_view>{}(View(start, size)), start, size};
-    Slot& slot = Find(added);
+    const std::u16string_view text = View(start, size);
+    const std::size_t hash = Hash(text);
+    Slot& slot = Find(hash, text);
     if (slot.size != 0) return false;
-    slot = added;
+    slot = {hash, start, size};
     ++used_;
     return true;
+  }
+
+  // Where the added text equal to `text` (not empty) is, or npos.
+  std::size_t Where(std::u16string_view text) {
+    const Slot& slot = Find(Hash(text), text);
+    return slot.size != 0 ? slot.start : std::u16string::npos;
   }
 
  private:
@@ -34,17 +43,19 @@ class SeenTexts {
     std::size_t hash = 0, start = 0, size = 0;  // size 0: free
   };
 
+  static std::size_t Hash(std::u16string_view text) { return std::hash<std::u16string_view>{}(text); }
+
   std::u16string_view View(std::size_t start, std::size_t size) const {
     return std::u16string_view(list_).substr(start, size);
   }
 
-  // The slot that holds a text equal to `text`'s, or the free one where it goes.
-  Slot& Find(const Slot& text) {
+  // The slot that holds a text equal to `text`, or the free one where it goes.
+  Slot& Find(std::size_t hash, std::u16string_view text) {
     const std::size_t mask = slots_.size() - 1;
-    for (std::size_t i = text.hash & mask;; i = (i + 1) & mask) {
+    for (std::size_t i = hash & mask;; i = (i + 1) & mask) {
       Slot& slot = slots_[i];
       if (slot.size == 0) return slot;
-      if (slot.hash == text.hash && View(slot.start, slot.size) == View(text.start, text.size)) return slot;
+      if (slot.hash == hash && View(slot.start, slot.size) == text) return slot;
     }
   }
 
@@ -52,7 +63,7 @@ class SeenTexts {
     std::vector<Slot> old(slots_.size() * 2);
     old.swap(slots_);
     for (const Slot& slot : old)
-      if (slot.size != 0) Find(slot) = slot;
+      if (slot.size != 0) Find(slot.hash, View(slot.start, slot.size)) = slot;
   }
 
   const std::u16string& list_;
@@ -60,38 +71,87 @@ class SeenTexts {
   std::size_t used_ = 0;
 };
 
-// Fills a report from the choices as they join the list.
+// Fills a report from the choices as they join the list, and from the last
+// step over the whole list.
 class ChoiceRecorder {
  public:
   explicit ChoiceRecorder(const std::u16string& list) : list_(list), seen_(list) {}
 
   // The choice that ends the list now, from `start` on.
   void Add(std::size_t start, const ChoiceChanges& changes) {
-    const std::u16string_view choice = std::u16string_view(list_).substr(start);
-    if (changes.lineBreaks) Count(report_.lineBreaks, choice);
-    if (changes.commas) Count(report_.commas, choice);
-    if (changes.countMark) Count(report_.countMarks, choice);
+    const std::size_t end = list_.size();
+    if (changes.lineBreaks) Count(lineBreaks_, start, end);
+    if (changes.controls) Count(controls_, start, end);
+    if (changes.commas) Count(commas_, start, end);
+    if (changes.countMark) Count(countMarks_, start, end);
 
-    const std::u16string_view trimmed = TrimSpacesAndTabs(choice);
+    // Only a choice that begins with '"' opens a run for the last step.
+    opensQuote_ = opensQuote_ || (start < end && list_[start] == u'"');
+    // The last step only appends "[0]" to a choice that ends in '"', which
+    // leaves its name as it was: the names can be compared now.
+    const std::u16string_view trimmed = WikiTrim(std::u16string_view(list_).substr(start));
     if (trimmed.empty()) {
       ++report_.emptyChoices;
-    } else if (!seen_.Add(static_cast<std::size_t>(trimmed.data() - list_.data()), trimmed.size())) {
-      Count(report_.duplicates, choice);
+      return;
     }
+    const std::u16string_view name = ChoiceName(trimmed);
+    if (!seen_.Add(static_cast<std::size_t>(name.data() - list_.data()), name.size())) Count(duplicates_, start, end);
   }
 
-  ChoiceReport Finish() {
+  // Whether a choice begins with '"': without one no quote run can cross.
+  bool OpensQuote() const { return opensQuote_; }
+
+  // The markup's own last choice, which follows the list in the vote line.
+  void AddOwnLastChoice() {
+    const std::u16string_view name = ChoiceName(kOwnLastChoice);
+    const std::size_t start = seen_.Where(name);
+    // Told by the name of the row that reads so, which the user knows.
+    if (start != std::u16string::npos) Count(duplicates_, start, start + name.size());
+  }
+
+  // `marks`, from MendQuoteRuns, are where "[0]" went into the list as it
+  // was while the choices were added.
+  ChoiceReport Finish(const std::vector<std::size_t>& marks) {
+    report_.lineBreaks = Affected(lineBreaks_, marks);
+    report_.controls = Affected(controls_, marks);
+    report_.commas = Affected(commas_, marks);
+    report_.countMarks = Affected(countMarks_, marks);
+    report_.duplicates = Affected(duplicates_, marks);
+    if (!marks.empty()) {
+      // The first mended choice, with its "[0]"; nothing before it moved.
+      const std::size_t comma = list_.rfind(u',', marks.front());
+      const std::size_t start = comma == std::u16string::npos ? 0 : comma + 1;
+      report_.quoteRuns = {marks.size(), list_.substr(start, marks.front() + 3 - start)};
+    }
     report_.noChoices = list_.empty();
     return std::move(report_);
   }
 
  private:
-  static void Count(AffectedChoices& affected, std::u16string_view choice) {
-    if (affected.count++ == 0) affected.first = choice;
+  // A count, and the place of the first choice in the list before the mend.
+  struct Tally {
+    std::size_t count = 0, start = 0, end = 0;
+  };
+
+  static void Count(Tally& tally, std::size_t start, std::size_t end) {
+    if (tally.count++ == 0) tally = {1, start, end};
+  }
+
+  // The first choice as it stands in the finished list: each "[0]" that went
+  // in at or before a place moves it by three.
+  AffectedChoices Affected(const Tally& tally, const std::vector<std::size_t>& marks) const {
+    if (tally.count == 0) return {};
+    const auto moved = [&](std::size_t at) {
+      return at + 3 * static_cast<std::size_t>(std::upper_bound(marks.begin(), marks.end(), at) - marks.begin());
+    };
+    const std::size_t start = moved(tally.start);
+    return {tally.count, list_.substr(start, moved(tally.end) - start)};
   }
 
   const std::u16string& list_;
   SeenTexts seen_;
+  Tally lineBreaks_, controls_, commas_, countMarks_, duplicates_;
+  bool opensQuote_ = false;
   ChoiceReport report_;
 };
 
@@ -125,13 +185,16 @@ ChoiceScan ScanChoices(const Document* document) {
         // kept from one document call to the next.
         choices.append(table.rows().Item(r).cells().Item(c).innertext());
       }
-      // Empty rows before the first choice leave no trace; the steps never
-      // make an empty row text non-empty, nor the other way round.
+      // Rows before the first choice that are empty, or hold nothing but
+      // control characters, leave no trace.
+      const ChoiceChanges changes = MakeWikiSafe(choices, start);
       if (first && choices.empty()) continue;
-      recorder.Add(start, MakeWikiSafe(choices, start));
+      recorder.Add(start, changes);
     }
   }
-  scan.report = recorder.Finish();
+  recorder.AddOwnLastChoice();
+  const std::vector<std::size_t> marks = recorder.OpensQuote() ? MendQuoteRuns(choices) : std::vector<std::size_t>{};
+  scan.report = recorder.Finish(marks);
   return scan;
 }
 

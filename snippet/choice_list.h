@@ -18,8 +18,8 @@ struct ChoiceScan {
 // choice of each of its rows after the first: the row's cell texts joined by
 // " ", made wiki-safe (wiki_safe_choice.h). The choices are joined by ",".
 // Cells before a row's first non-empty cell, and rows before the first
-// non-empty row of the whole scan, leave no trace; nothing else is trimmed
-// or escaped.
+// non-empty choice of the whole scan, leave no trace; nothing else is
+// trimmed or escaped.
 //
 // A null `document` raises Error NoDocument; a member that an object does not
 // answer to raises the document's error. Nothing is returned on an error.

@@ -19,13 +19,17 @@ struct AffectedChoices {
 
 struct ChoiceReport {
   AffectedChoices lineBreaks;  // a line break became a space
+  AffectedChoices controls;    // a control character was removed
   AffectedChoices commas;      // a "," became "，"
-  AffectedChoices countMarks;  // "[0]" was appended
-  // The same text as an earlier choice, both trimmed of spaces and tabs: the
-  // poll gives them one button, and a vote counts for each. Empty choices
-  // are not counted here.
+  AffectedChoices countMarks;  // "[0]" was appended, for the choice itself
+  // "[0]" was appended to the choice that closed a quote opened by an
+  // earlier one, so that the wiki's split keeps them apart.
+  AffectedChoices quoteRuns;
+  // The same name (ChoiceName) as an earlier choice, the markup's own last
+  // choice counted too: the poll gives them one button, and a vote counts
+  // for each. Empty choices are not counted here.
   AffectedChoices duplicates;
-  // Empty once trimmed of spaces and tabs: the first vote removes them.
+  // Empty once trimmed as the wiki trims: the first vote removes them.
   std::size_t emptyChoices = 0;
   // The choice list is empty: a poll with nothing to vote for.
   bool noChoices = false;

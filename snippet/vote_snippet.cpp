@@ -13,7 +13,7 @@ std::u16string BuildVoteSnippet(std::u16string_view choices) {
 
   snippet.append(u"一人一票｡").append(kLineBreak);
   snippet.append(u"期限は団長が投票するまで｡").append(kLineBreak).append(kLineBreak);
-  snippet.append(u"#vote2(").append(choices).append(u",format=votenum[0])");
+  snippet.append(u"#vote2(").append(choices).append(u",").append(kOwnLastChoice).append(u")");
   snippet.append(kLineBreak).append(kLineBreak).append(u"#comment(,below)");
   for (int i = 0; i < 10; ++i) snippet.append(kLineBreak);
   snippet.append(u"----");

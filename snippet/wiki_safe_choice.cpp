@@ -2,19 +2,23 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdint>
 
 namespace quorvane {
 namespace {
 
 bool IsAsciiDigit(char16_t c) { return c >= u'0' && c <= u'9'; }
 
-// "[" digits "]" at the end.
-bool EndsInCount(std::u16string_view text) {
-  if (text.empty() || text.back() != u']') return false;
+// Where a count ("[" digits "]") begins at the end of `text`, or npos.
+std::size_t CountAt(std::u16string_view text) {
+  if (text.empty() || text.back() != u']') return std::u16string_view::npos;
   std::size_t open = text.size() - 1;
   while (open > 0 && IsAsciiDigit(text[open - 1])) --open;
-  return open < text.size() - 1 && open > 0 && text[open - 1] == u'[';
+  if (open < text.size() - 1 && open > 0 && text[open - 1] == u'[') return open - 1;
+  return std::u16string_view::npos;
 }
+
+bool EndsInCount(std::u16string_view text) { return CountAt(text) != std::u16string_view::npos; }
 
 // name "=" [+-] digits [bir], read from the end: the "=" is then the last
 // one, as it must be, since nothing after it may be one.
@@ -35,23 +39,47 @@ bool IsOption(std::u16string_view text) {
 
 bool IsQuoted(std::u16string_view text) { return text.size() >= 2 && text.front() == u'"' && text.back() == u'"'; }
 
+// What step 1 changes: a control character (C0 but the tab, DEL, C1), or a
+// line or paragraph separator. Below U+00A0 by a table, as the scan tests
+// every code unit of the page's text.
+constexpr auto kChangedBelowA0 = [] {
+  std::array<bool, 0xA0> changed{};
+  for (std::size_t c = 0; c < changed.size(); ++c) changed[c] = (c < 0x20 && c != u'\t') || c >= 0x7F;
+  return changed;
+}();
+
+bool ChangedByOneLine(char16_t c) { return c < kChangedBelowA0.size() ? kChangedBelowA0[c] : (c & 0xFFFE) == 0x2028; }
+
+// What PHP's trim() removes: NUL, tab, LF, VT, CR and space.
+bool TrimmedByTheWiki(char16_t c) { return c <= 0x20 && ((std::uint64_t{1} << c) & 0x1'0000'2E01u) != 0; }
+
+// What step 1 makes a space of: whatever an editor or a browser may take for
+// the end of a line.
+bool IsLineBreak(char16_t c) {
+  return c == u'\n' || c == u'\v' || c == u'\f' || c == u'\r' || c == 0x85 || c == 0x2028 || c == 0x2029;
+}
+
 }  // namespace
 
-bool LineBreaksToSpaces(std::u16string& text, std::size_t from) {
-  const auto isBreak = [](char16_t c) { return c == u'\r' || c == u'\n'; };
-  auto at = std::find_if(text.begin() + static_cast<std::ptrdiff_t>(from), text.end(), isBreak);
-  if (at == text.end()) return false;
+OneLineChanges MakeOneLine(std::u16string& text, std::size_t from) {
+  const auto changed = [](char16_t c) { return ChangedByOneLine(c); };
+  OneLineChanges changes;
+  auto at = std::find_if(text.begin() + static_cast<std::ptrdiff_t>(from), text.end(), changed);
+  if (at == text.end()) return changes;
   auto to = at;
   for (; at != text.end(); ++at) {
-    if (!isBreak(*at)) {
+    if (!changed(*at)) {
       *to++ = *at;
-      continue;
+    } else if (IsLineBreak(*at)) {
+      if (*at == u'\r' && at + 1 != text.end() && at[1] == u'\n') ++at;
+      *to++ = u' ';
+      changes.lineBreaks = true;
+    } else {
+      changes.controls = true;
     }
-    if (*at == u'\r' && at + 1 != text.end() && at[1] == u'\n') ++at;
-    *to++ = u' ';
   }
   text.erase(to, text.end());
-  return true;
+  return changes;
 }
 
 bool WidenCommas(std::u16string& text, std::size_t from) {
@@ -62,8 +90,11 @@ bool WidenCommas(std::u16string& text, std::size_t from) {
 }
 
 bool NeedsCountMark(std::u16string_view choice) {
-  const std::u16string_view text = TrimSpacesAndTabs(choice);
-  return EndsInCount(text) || IsAddress(text) || IsOption(text) || IsQuoted(text);
+  // The quotes are the split's, taken off the argument as written; the rest
+  // is read on the trimmed text.
+  if (IsQuoted(choice)) return true;
+  const std::u16string_view text = WikiTrim(choice);
+  return EndsInCount(text) || IsAddress(text) || IsOption(text);
 }
 
 bool AppendCountMark(std::u16string& text, std::size_t from) {
@@ -74,16 +105,67 @@ bool AppendCountMark(std::u16string& text, std::size_t from) {
 
 ChoiceChanges MakeWikiSafe(std::u16string& text, std::size_t from) {
   ChoiceChanges changes;
-  changes.lineBreaks = LineBreaksToSpaces(text, from);
+  const OneLineChanges oneLine = MakeOneLine(text, from);
+  changes.lineBreaks = oneLine.lineBreaks;
+  changes.controls = oneLine.controls;
   changes.commas = WidenCommas(text, from);
   changes.countMark = AppendCountMark(text, from);
   return changes;
 }
 
-std::u16string_view TrimSpacesAndTabs(std::u16string_view text) {
-  const std::size_t first = text.find_first_not_of(u" \t");
-  if (first == std::u16string_view::npos) return {};
-  return text.substr(first, text.find_last_not_of(u" \t") - first + 1);
+std::vector<std::size_t> MendQuoteRuns(std::u16string& list) {
+  std::vector<std::size_t> marks;
+  if (list.find(u'"') == std::u16string::npos) return marks;
+
+  const std::u16string_view text(list);
+  constexpr std::size_t npos = std::u16string_view::npos;
+  // What follows the list is ",", the markup's own last choice, which holds
+  // no '"', and the "," that the split puts at the end of its text: the end
+  // of the list is followed by a ",", and nothing after it closes a run.
+  const auto commaAfter = [&](std::size_t quote) {
+    if (std::binary_search(marks.begin(), marks.end(), quote + 1)) return false;  // "[0]" follows it now
+    return quote + 1 == text.size() || text[quote + 1] == u',';
+  };
+  for (std::size_t start = 0; start <= text.size();) {
+    const std::size_t comma = std::min(text.find(u',', start), text.size());
+    if (start < text.size() && text[start] == u'"') {
+      // The quoted form: pairs of quotes are part of it, the first lone one
+      // ends it, and only with a "," after it.
+      std::size_t quote = start + 1;
+      while ((quote = text.find(u'"', quote)) != npos && quote + 1 < text.size() && text[quote + 1] == u'"') quote += 2;
+      // A run that ends inside its own choice would be a choice wholly in
+      // quotes, which step 3 has marked already.
+      if (quote != npos && quote > comma && commaAfter(quote)) marks.push_back(quote + 1);
+      // With its end marked the quoted form fails, and the argument is
+      // this choice alone, as for any other.
+    }
+    start = comma + 1;
+  }
+  if (marks.empty()) return marks;
+
+  std::u16string mended;
+  mended.reserve(list.size() + 3 * marks.size());
+  std::size_t copied = 0;
+  for (const std::size_t mark : marks) {
+    mended.append(text.substr(copied, mark - copied)).append(u"[0]");
+    copied = mark;
+  }
+  mended.append(text.substr(copied));
+  list.swap(mended);
+  return marks;
+}
+
+std::u16string_view WikiTrim(std::u16string_view text) {
+  while (!text.empty() && TrimmedByTheWiki(text.front())) text.remove_prefix(1);
+  while (!text.empty() && TrimmedByTheWiki(text.back())) text.remove_suffix(1);
+  return text;
+}
+
+std::u16string_view ChoiceName(std::u16string_view choice) {
+  std::u16string_view name = WikiTrim(choice);
+  const std::size_t count = CountAt(name);
+  if (count != std::u16string_view::npos && count > 0) name = name.substr(0, count);
+  return name;
 }
 
 }  // namespace quorvane

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <random>
+#include <regex>
 #include <set>
 
 #include "document/error.h"
@@ -22,10 +23,14 @@ void PrintTo(const AffectedChoices& a, std::ostream* os) {
 void PrintTo(const ChoiceReport& r, std::ostream* os) {
   *os << "{lineBreaks ";
   PrintTo(r.lineBreaks, os);
+  *os << ", controls ";
+  PrintTo(r.controls, os);
   *os << ", commas ";
   PrintTo(r.commas, os);
   *os << ", countMarks ";
   PrintTo(r.countMarks, os);
+  *os << ", quoteRuns ";
+  PrintTo(r.quoteRuns, os);
   *os << ", duplicates ";
   PrintTo(r.duplicates, os);
   *os << ", emptyChoices " << r.emptyChoices << ", noChoices " << r.noChoices << "}";
@@ -55,6 +60,7 @@ const std::vector<ScanCase> kScanCases = {
      u"A  B"},
     {"an empty last cell leaves a trailing space", {kAny, Table({{u"対象"}, {u"A", u""}})}, u"A "},
     {"empty rows before the first choice leave no trace", {kAny, Table({{u"対象"}, {}, {u"", u""}, {u"X"}})}, u"X"},
+    {"so do rows of control characters alone", {kAny, Table({{u"対象"}, {u"\x1b\x7f"}, {u"X"}})}, u"X"},
     {"an empty row in the middle", {kAny, Table({{u"対象"}, {u"X"}, {}, {u"Y"}})}, u"X,,Y"},
     {"an empty row at the end", {kAny, Table({{u"対象"}, {u"X"}, {u""}})}, u"X,"},
     {"only empty rows", {kAny, Table({{u"対象"}, {u"", u""}, {}})}, u""},
@@ -147,6 +153,26 @@ const std::vector<RowCase> kRowCases = {
     {"a comma in double quotes", {u"\"a,b\""}, u"\"a，b\"[0]"},
     {"a lone double quote", {u"\""}, u"\""},
     {"the vote line's own format argument", {u"format=votenum[0]"}, u"format=votenum[0][0]"},
+    // Its name without the count: no mark, and told as a duplicate instead.
+    {"the vote line's own format name", {u"format=votenum"}, u"format=votenum"},
+    {"the vote line's own format name, padded", {u" format=votenum "}, u" format=votenum "},
+    // Pasted from a word processor, whose manual line break is a VT; and a
+    // NUL that a page's script left.
+    {"a trailing VT after nolabel", {u"nolabel\v"}, u"nolabel [0]"},
+    {"a trailing VT after a count", {u"ボス[2]\v"}, u"ボス[2] [0]"},
+    {"a trailing VT after an address", {u"倍率=2\v"}, u"倍率=2 [0]"},
+    {"a trailing NUL after nolabel", {std::u16string(u"nolabel\0", 8)}, u"nolabel[0]"},
+    {"a trailing NUL after a count", {std::u16string(u"ボス[2]\0", 6)}, u"ボス[2][0]"},
+    {"a trailing NUL after an address", {std::u16string(u"倍率=2\0", 5)}, u"倍率=2[0]"},
+    // The quotes are tested as the choice stands, untrimmed, as the wiki's
+    // split tests them.
+    {"a quoted choice padded by an empty cell", {u"\"Q\"", u""}, u"\"Q\" "},
+    {"a quoted choice after an empty cell", {u"", u"\"Q\""}, u"\"Q\"[0]"},
+    // Each class of control character.
+    {"a form feed, NEL and the separators", {u"a\fb\u0085c\u2028d\u2029e"}, u"a b c d e"},
+    {"a terminal's title sequence", {u"\x1b]0;owned\x07ボス"}, u"]0;ownedボス"},
+    {"C0, DEL and C1", {u"a\x01\x08\x0e\x1f\x7f\u0080\u009fb"}, u"ab"},
+    {"a tab stays", {u"a\tb"}, u"a\tb"},
 };
 
 void PrintTo(const RowCase& c, std::ostream* os) { *os << c.name; }
@@ -177,7 +203,66 @@ TEST_P(RowTest, KeepsTheVoteLineWhole) {
   ASSERT_EQ(lines.size(), 16u);
   EXPECT_EQ(lines[3], u"#vote2(前," + GetParam().choice + u",後,format=votenum[0])");
   for (const std::u16string& line : lines) EXPECT_EQ(line.find_first_of(u"\r\n"), std::u16string::npos);
+  // The wiki's split gives one argument for each choice, and the markup's own.
+  const std::u16string arguments = testing::VoteArguments(list);
+  const std::vector<testing::CsvArgument> split = testing::CsvExplode(arguments);
+  ASSERT_EQ(split.size(), 4u);
+  EXPECT_EQ(arguments.substr(split[1].begin, split[1].end - split[1].begin), GetParam().choice);
 }
+
+// Rows of a page, each given as its one cell's text, and the list they make.
+struct QuoteRunCase {
+  const char* name;
+  std::vector<std::u16string> rows;
+  std::u16string list;
+  std::u16string mended;  // the choice told as mended, if one is
+};
+
+const std::vector<QuoteRunCase> kQuoteRunCases = {
+    {"a ditto mark, then an inch mark in the next row",
+     {u"\" 同上", u"ゲーミングモニター 27\""},
+     u"\" 同上,ゲーミングモニター 27\"[0]",
+     u"ゲーミングモニター 27\"[0]"},
+    {"a ditto mark, then an inch mark rows later",
+     {u"1位 ゲーム機", u"\"", u"3位 ケーブル", u"4位 ゲーミングモニター 27\"", u"5位 ステッカー"},
+     u"1位 ゲーム機,\",3位 ケーブル,4位 ゲーミングモニター 27\"[0],5位 ステッカー",
+     u"4位 ゲーミングモニター 27\"[0]"},
+    {"a closing quote at the end of the last row",
+     {u"\"限定", u"参加賞 「記念品\""},
+     u"\"限定,参加賞 「記念品\"[0]",
+     u"参加賞 「記念品\"[0]"},
+    {"a pair of quotes carries the run on",
+     {u"\"大会", u"賞品 \"\"金\"\" 盾", u"27\"", u"後"},
+     u"\"大会,賞品 \"\"金\"\" 盾,27\"[0],後",
+     u"27\"[0]"},
+    {"a lone opening quote that nothing closes", {u"\" 同上", u"中級", u"上級"}, u"\" 同上,中級,上級", u""},
+    {"a comma in the run is widened first", {u"\"a", u"b,c\""}, u"\"a,b，c\"[0]", u"b，c\"[0]"},
+};
+
+void PrintTo(const QuoteRunCase& c, std::ostream* os) { *os << c.name; }
+
+class QuoteRunTest : public ::testing::TestWithParam<QuoteRunCase> {};
+
+TEST_P(QuoteRunTest, KeepsTheRowsApart) {
+  const QuoteRunCase& c = GetParam();
+  Rows rows = {{u"対象"}};
+  for (const std::u16string& row : c.rows) rows.push_back({row});
+  MemoryDocument document({kAny, Table(rows)});
+  const ChoiceScan scan = ScanChoices(&document);
+  EXPECT_EQ(scan.list, c.list);
+  EXPECT_EQ(BuildChoiceList(&document), c.list);
+  const std::u16string arguments = testing::VoteArguments(scan.list);
+  EXPECT_EQ(testing::CsvExplode(arguments).size(), c.rows.size() + 1);
+  EXPECT_EQ(testing::FirstRun(testing::CsvExplode(arguments), arguments), nullptr);
+  const AffectedChoices told = c.mended.empty() ? AffectedChoices{} : AffectedChoices{1, c.mended};
+  EXPECT_EQ(scan.report.quoteRuns, told);
+}
+
+INSTANTIATE_TEST_SUITE_P(Rows, QuoteRunTest, ::testing::ValuesIn(kQuoteRunCases), [](const auto& info) {
+  std::string name;
+  for (const char* p = info.param.name; *p; ++p) name += std::isalnum(static_cast<unsigned char>(*p)) ? *p : '_';
+  return name;
+});
 
 INSTANTIATE_TEST_SUITE_P(Rows, RowTest, ::testing::ValuesIn(kRowCases), [](const auto& info) {
   std::string name;
@@ -197,17 +282,60 @@ TEST(ScanReport, CountsEachChangeWithItsFirstChoice) {
                                         {u"初級"},
                                         {u"1位", u"トロフィー\n称号"},
                                         {u"ドラゴン,討伐"},
+                                        {u"\"", u"同上"},
                                         {u"2位\r\n盾", u"A,B"},
                                         {u"ボス[2]"},
-                                        {u"\"a,b\""}})});
+                                        {u"\x1b[31m赤\x1b[0m"},
+                                        {u"モニター 27\""},
+                                        {u"\"a,b\""},
+                                        {u"\x7f\"x", u"y\""}})});
   const ChoiceScan scan = ScanChoices(&document);
-  EXPECT_EQ(scan.list, u"初級,1位 トロフィー 称号,ドラゴン，討伐,2位 盾 A，B,ボス[2][0],\"a，b\"[0]");
+  EXPECT_EQ(scan.list,
+            u"初級,1位 トロフィー 称号,ドラゴン，討伐,\" 同上,2位 盾 A，B,ボス[2][0],[31m赤[0m,モニター 27\"[0],"
+            u"\"a，b\"[0],\"x y\"[0]");
   ChoiceReport expected;
   expected.lineBreaks = {2, u"1位 トロフィー 称号"};
+  expected.controls = {2, u"[31m赤[0m"};
   expected.commas = {3, u"ドラゴン，討伐"};
-  expected.countMarks = {2, u"ボス[2][0]"};
+  expected.countMarks = {3, u"ボス[2][0]"};
+  // The "[0]" that a quote run took is told apart, with the choice as it
+  // stands in the list.
+  expected.quoteRuns = {1, u"モニター 27\"[0]"};
   EXPECT_EQ(scan.report, expected);
   EXPECT_FALSE(scan.report.IsClean());
+}
+
+TEST(ScanReport, TellsEachChoiceAsTheFinishedListHasIt) {
+  // Every mended choice moves those after it: the first of each kind is
+  // still told whole, with its own "[0]" if it took one.
+  MemoryDocument document({kAny, Table({{u"対象"}, {u"\"a"}, {u"b\""}, {u"\"c"}, {u"d,\n\""}, {u"e,f"}, {u"b\""}})});
+  const ChoiceScan scan = ScanChoices(&document);
+  EXPECT_EQ(scan.list, u"\"a,b\"[0],\"c,d， \"[0],e，f,b\"");
+  ChoiceReport expected;
+  expected.lineBreaks = {1, u"d， \"[0]"};
+  expected.commas = {2, u"d， \"[0]"};
+  expected.quoteRuns = {2, u"b\"[0]"};
+  // "b\"" and "b\"[0]" are one name to the wiki.
+  expected.duplicates = {1, u"b\""};
+  EXPECT_EQ(scan.report, expected);
+}
+
+TEST(ScanReport, ComparesTheNamesThatTheWikiCountsUnder) {
+  // Trimmed as PHP trims, a count taken off; the markup's own
+  // last choice, format=votenum[0], counts as well, told by the row's name.
+  MemoryDocument document(
+      {kAny,
+       Table(
+           {{u"対象"}, {u"ボス"}, {u"ボス[3]"}, {u"中級\v"}, {u"中級"}, {u" format=votenum "}, {u"format=votenum"}})});
+  const ChoiceScan scan = ScanChoices(&document);
+  EXPECT_EQ(scan.list, u"ボス,ボス[3][0],中級 ,中級, format=votenum ,format=votenum");
+  // "ボス[3][0]" shows as "ボス[3]", apart from "ボス".
+  EXPECT_EQ(scan.report.duplicates, (AffectedChoices{3, u"中級"}));
+
+  MemoryDocument alone({kAny, Table({{u"対象"}, {u"初級"}, {u"format=votenum"}})});
+  EXPECT_EQ(ScanChoices(&alone).report.duplicates, (AffectedChoices{1, u"format=votenum"}));
+  MemoryDocument counted({kAny, Table({{u"対象"}, {u"format=votenum[0]"}})});
+  EXPECT_EQ(ScanChoices(&counted).report.duplicates, (AffectedChoices{}));  // "format=votenum[0]" is its name
 }
 
 TEST(ScanReport, FindsDuplicatesAfterTrimmingAndAcrossTables) {
@@ -240,13 +368,16 @@ TEST(ScanReport, DuplicatesAreComparedAsTheWikiGetsThem) {
 
 TEST(ScanReport, CountsEmptyChoicesWhichAreNoDuplicates) {
   // The empty rows before the first choice leave no trace, and count for
-  // nothing; blanks and tabs alone make an empty choice too.
-  MemoryDocument document({kAny, Table({{u"対象"}, {}, {u"X"}, {}, {u" ", u"\t"}, {u"\n"}, {u""}})});
+  // nothing; blanks and tabs alone make an empty choice too, and so does a
+  // control character, which goes.
+  MemoryDocument document(
+      {kAny, Table({{u"対象"}, {}, {u"X"}, {}, {u" ", u"\t"}, {u"\n"}, {u""}, {std::u16string(1, u'\0')}})});
   const ChoiceScan scan = ScanChoices(&document);
-  EXPECT_EQ(scan.list, u"X,,  \t, ,");
+  EXPECT_EQ(scan.list, u"X,,  \t, ,,");
   ChoiceReport expected;
-  expected.emptyChoices = 4;
+  expected.emptyChoices = 5;
   expected.lineBreaks = {1, u" "};
+  expected.controls = {1, u""};
   EXPECT_EQ(scan.report, expected);
 }
 
@@ -295,10 +426,27 @@ std::u16string JoinFromFirstNonEmpty(const std::vector<std::u16string>& parts, c
   return joined;
 }
 
-std::u16string Trimmed(std::u16string text) {
-  while (!text.empty() && (text.back() == u' ' || text.back() == u'\t')) text.pop_back();
-  while (!text.empty() && (text.front() == u' ' || text.front() == u'\t')) text.erase(0, 1);
-  return text;
+// The name that the plug-in counts votes under: trimmed, and what
+// ^(.+)\[([0-9]+)\]$ leaves of it.
+std::u16string ReferenceName(const std::u16string& choice) {
+  static const std::wregex count(LR"(^([\s\S]+)\[[0-9]+\]$)");
+  const std::u16string trimmed = testing::PhpTrim(choice);
+  const std::wstring wide(trimmed.begin(), trimmed.end());
+  std::wsmatch match;
+  if (!std::regex_match(wide, match, count)) return trimmed;
+  const std::wstring name = match[1];
+  return std::u16string(name.begin(), name.end());
+}
+
+std::vector<std::u16string> SplitAtCommas(const std::u16string& list) {
+  std::vector<std::u16string> parts(1);
+  for (const char16_t c : list) {
+    if (c == u',')
+      parts.emplace_back();
+    else
+      parts.back().push_back(c);
+  }
+  return parts;
 }
 
 ChoiceScan ReferenceScan(const std::vector<TableData>& tables) {
@@ -308,38 +456,59 @@ ChoiceScan ReferenceScan(const std::vector<TableData>& tables) {
     for (std::size_t r = 1; r < tables[t].rows.size(); ++r)
       rowTexts.push_back(JoinFromFirstNonEmpty(tables[t].rows[r], u' '));
   }
-  ChoiceScan scan;
-  std::vector<std::u16string> choices;
-  std::set<std::u16string> seen;
-  auto count = [](AffectedChoices& affected, const std::u16string& choice) {
-    if (affected.count++ == 0) affected.first = choice;
-  };
-  const auto first = std::find_if(rowTexts.begin(), rowTexts.end(), [](const auto& p) { return !p.empty(); });
-  for (auto row = first; row != rowTexts.end(); ++row) {
-    const std::u16string choice = testing::ReferenceWikiSafe(*row);
+  // The choices from the first that is not empty, and their rows; then the
+  // list, and the last step over it.
+  std::vector<std::u16string> rows, choices;
+  for (const std::u16string& row : rowTexts) {
+    const std::u16string choice = testing::ReferenceWikiSafe(row);
+    if (choices.empty() && choice.empty()) continue;
+    rows.push_back(row);
     choices.push_back(choice);
-    if (row->find_first_of(u"\r\n") != std::u16string::npos) count(scan.report.lineBreaks, choice);
-    if (row->find(u',') != std::u16string::npos) count(scan.report.commas, choice);
-    if (choice != testing::ReferenceOneLineNoCommas(*row)) count(scan.report.countMarks, choice);
-    if (Trimmed(choice).empty())
-      ++scan.report.emptyChoices;
-    else if (!seen.insert(Trimmed(choice)).second)
-      count(scan.report.duplicates, choice);
   }
+  ChoiceScan scan;
   scan.list = JoinFromFirstNonEmpty(choices, u',');
+  const std::vector<std::size_t> mended = testing::ReferenceMendQuoteRuns(scan.list);
+  const std::vector<std::u16string> finished =
+      scan.list.empty() ? std::vector<std::u16string>{} : SplitAtCommas(scan.list);
+
+  // Each kind counted with its first choice as the finished list has it.
+  auto count = [&](AffectedChoices& affected, std::size_t i) {
+    if (affected.count++ == 0) affected.first = finished[i];
+  };
+  const auto has = [](const std::u16string& text, auto test) { return std::any_of(text.begin(), text.end(), test); };
+  std::set<std::u16string> seen;
+  for (std::size_t i = 0; i < rows.size(); ++i) {
+    const std::u16string& row = rows[i];
+    if (has(row, [](char16_t c) {
+          return std::u16string_view(u"\r\n\v\f\u0085\u2028\u2029").find(c) != std::u16string_view::npos;
+        }))
+      count(scan.report.lineBreaks, i);
+    if (has(row, [](char16_t c) {
+          return c != u'\t' && (c < 0x20 || (c >= 0x7F && c <= 0x9F)) &&
+                 std::u16string_view(u"\r\n\v\f\u0085").find(c) == std::u16string_view::npos;
+        }))
+      count(scan.report.controls, i);
+    if (row.find(u',') != std::u16string::npos) count(scan.report.commas, i);
+    if (choices[i] != testing::ReferenceOneLineNoCommas(row)) count(scan.report.countMarks, i);
+    if (testing::PhpTrim(choices[i]).empty())
+      ++scan.report.emptyChoices;
+    else if (!seen.insert(ReferenceName(choices[i])).second)
+      count(scan.report.duplicates, i);
+  }
+  const std::u16string ownName = ReferenceName(std::u16string(kOwnLastChoice));
+  if (seen.count(ownName) && scan.report.duplicates.count++ == 0) scan.report.duplicates.first = ownName;
+  for (const std::size_t i : std::set<std::size_t>(mended.begin(), mended.end())) count(scan.report.quoteRuns, i);
   scan.report.noChoices = scan.list.empty();
   return scan;
 }
 
-TEST(ScanDifferential, AgreesWithTheDefinitionOnRandomDocuments) {
-  const std::vector<std::u16string> texts = {u"",   u"",   u"A",    u"参加者",  u"対象",      u"対", u"象",
-                                             u",",  u" ",  u"\r\n", u")",       u"\n",        u"\t", u"[1]",
-                                             u"=2", u"\"", u"\r",   u"nolabel", u"\U0001F3AE"};
-  const unsigned seed = 20261218;
+// Gives in how many rounds a quote run was mended.
+int ExpectTheDefinitionsList(const std::vector<std::u16string>& texts, unsigned seed, int rounds,
+                             bool everyTableScanned) {
+  int mended = 0;
   std::mt19937 random(seed);
   auto below = [&](int n) { return std::uniform_int_distribution<int>(0, n - 1)(random); };
-
-  for (int round = 0; round < 2000; ++round) {
+  for (int round = 0; round < rounds; ++round) {
     std::vector<TableData> tables(below(6));
     for (TableData& table : tables) {
       table.rows.resize(below(5));
@@ -348,14 +517,55 @@ TEST(ScanDifferential, AgreesWithTheDefinitionOnRandomDocuments) {
         for (auto& cell : row) cell = texts[below(static_cast<int>(texts.size()))];
       }
       for (int piece = below(3); piece >= 0; --piece) table.text += texts[below(static_cast<int>(texts.size()))];
+      if (everyTableScanned) table.text += u"対象";
     }
     MemoryDocument document(tables);
     const ChoiceScan expected = ReferenceScan(tables);
-    ASSERT_EQ(BuildChoiceList(&document), expected.list) << "seed " << seed << ", round " << round;
+    EXPECT_EQ(BuildChoiceList(&document), expected.list) << "seed " << seed << ", round " << round;
     const ChoiceScan scan = ScanChoices(&document);
-    ASSERT_EQ(scan.list, expected.list) << "seed " << seed << ", round " << round;
-    ASSERT_EQ(scan.report, expected.report) << "seed " << seed << ", round " << round;
+    EXPECT_EQ(scan.list, expected.list) << "seed " << seed << ", round " << round;
+    EXPECT_EQ(scan.report, expected.report) << "seed " << seed << ", round " << round;
+    if (::testing::Test::HasFailure()) return mended;
+    // However the rows read, the wiki's split gives each choice an argument
+    // of its own.
+    const std::u16string arguments = testing::VoteArguments(scan.list);
+    EXPECT_EQ(testing::FirstRun(testing::CsvExplode(arguments), arguments), nullptr)
+        << "seed " << seed << ", round " << round;
+    mended += scan.report.quoteRuns.count > 0;
   }
+  return mended;
+}
+
+TEST(ScanDifferential, AgreesWithTheDefinitionOnRandomDocuments) {
+  const std::vector<std::u16string> texts = {u"",   u"",   u"A",    u"参加者",  u"対象",      u"対", u"象",
+                                             u",",  u" ",  u"\r\n", u")",       u"\n",        u"\t", u"[1]",
+                                             u"=2", u"\"", u"\r",   u"nolabel", u"\U0001F3AE"};
+  ExpectTheDefinitionsList(texts, 20261218, 2000, false);
+}
+
+// Cells of quotes, commas, brackets, spaces and control characters, in
+// tables that are all scanned: quote runs across rows and the wiki's trim.
+TEST(ScanDifferential, AgreesOnQuotesAndControlCharactersToo) {
+  const std::vector<std::u16string> texts = {u"",
+                                             u"\"",
+                                             u"\"",
+                                             u"\"\"",
+                                             u"27\"",
+                                             u",",
+                                             u" ",
+                                             u"[",
+                                             u"]",
+                                             u"[2]",
+                                             u"a",
+                                             u"\v",
+                                             std::u16string(1, u'\0'),
+                                             u"\x1b",
+                                             u"\u2028",
+                                             u"\u0085",
+                                             u"nolabel",
+                                             u"format=votenum",
+                                             u"=2"};
+  EXPECT_GT(ExpectTheDefinitionsList(texts, 20261219, 5000, true), 50);
 }
 
 // A document whose "tables" are plain elements without rows.

@@ -292,8 +292,9 @@ class MainWindowTest : public QObject {
     QTest::addColumn<QString>("cell");    // the one cell, as the page gives it
     QTest::addColumn<QString>("copied");  // its choice in the copy
     QTest::newRow("no-break space") << QStringLiteral("100G\u00A0") << QStringLiteral("100G\u00A0");
-    QTest::newRow("line separator") << QStringLiteral("A\u2028B") << QStringLiteral("A\u2028B");
-    QTest::newRow("paragraph separator") << QStringLiteral("A\u2029B") << QStringLiteral("A\u2029B");
+    // The separators would split the vote line in the box and in a wiki.
+    QTest::newRow("line separator") << QStringLiteral("A\u2028B") << QStringLiteral("A B");
+    QTest::newRow("paragraph separator") << QStringLiteral("A\u2029B") << QStringLiteral("A B");
     QTest::newRow("lone CR") << QStringLiteral("A\rB\r") << QStringLiteral("A B ");
     QTest::newRow("CR LF") << QStringLiteral("A\r\nB") << QStringLiteral("A B");
     QTest::newRow("CR before CR LF") << QStringLiteral("A\r\r\nB") << QStringLiteral("A  B");
@@ -542,6 +543,39 @@ class MainWindowTest : public QObject {
     QVERIFY(notice->toolTip().isEmpty());
     QVERIFY(notice->accessibleDescription().isEmpty());
     QVERIFY(f.errors.empty());
+  }
+
+  // What the page's text holds of control characters shows as escapes in
+  // the notice line, its tooltip and its description, one line each; the
+  // markup in the box is the product and keeps its tab.
+  void theNoticeLineShowsControlCharactersAsEscapes() {
+    Fixture f;
+    f.Ready();
+    f.browser->document = std::make_shared<MemoryDocument>(std::vector<TableData>{
+        Table({{u"お知らせ"}}), Table({{u"対象"}, {u"A"}, {u"A\t"}, {u"\x1b]0;x\u0007B\u0085C"}})});
+    QTest::mouseClick(f.window.cmd_Run, Qt::LeftButton);
+    QCOMPARE(Lines(*f.window.txt_OutPut)[3], QStringLiteral("#vote2(A,A\t,]0;xB C,format=votenum[0])"));
+    const QString said = QStringLiteral(
+        "前と同じ文字で、1 票が両方に入る選択肢: 1 件（「A\\x09」）\n"
+        "改行を空白にした選択肢: 1 件（「]0;xB C」）\n"
+        "制御文字を取り除いた選択肢: 1 件（「]0;xB C」）");
+    QLabel* notice = f.window.lbl_Notice;
+    QCOMPARE(notice->accessibleDescription(), said);
+    QTextDocument tip;
+    tip.setHtml(notice->toolTip());
+    QCOMPARE(tip.toPlainText(), said);
+    QVERIFY2(!notice->text().contains(u'\t') && !notice->text().contains(u'\n'), qPrintable(notice->text()));
+  }
+
+  // The hint of a failed load names the address and the engine's words, each
+  // on its line, whatever they hold.
+  void aFailedLoadsHintShowsControlCharactersAsEscapes() {
+    Fixture f;
+    f.window.Load(QStringLiteral("http://127.0.0.1/\x1b]0;title\x07\u2028x"));
+    f.browser->Fail(LoadFailure{LoadFailure::Kind::Network, -1, QStringLiteral("net::ERR_\r\nX"), {}});
+    QCOMPARE(f.window.txt_OutPut->placeholderText(),
+             QStringLiteral("ページを読み込めませんでした: net::ERR_\\x0d\\x0aX\n"
+                            "http://127.0.0.1/\\x1b]0;title\\x07\\u2028x"));
   }
 
   // Notices longer than the band are cut to fit, with "…"; a choice that

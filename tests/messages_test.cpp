@@ -23,6 +23,46 @@ class MessagesTest : public QObject {
   Q_OBJECT
 
  private slots:
+  // Every control character, the line and paragraph separators and every
+  // byte that is no part of UTF-8 show as escapes; everything else, the
+  // backslash and the tab's neighbours too, as it is.
+  void controlCharactersShowAsEscapes_data() {
+    QTest::addColumn<QByteArray>("text");
+    QTest::addColumn<QByteArray>("shown");
+    QTest::newRow("plain") << QByteArray("ページ a\\b ~") << QByteArray("ページ a\\b ~");
+    QTest::newRow("empty") << QByteArray() << QByteArray();
+    QTest::newRow("a terminal's title") << QByteArray("\x1b]0;owned\x07!") << QByteArray("\\x1b]0;owned\\x07!");
+    QTest::newRow("line breaks") << QByteArray("a\r\nb\n") << QByteArray("a\\x0d\\x0ab\\x0a");
+    QTest::newRow("NUL, tab, VT, DEL") << QByteArray("a\0\t\v\x7f", 5) << QByteArray("a\\x00\\x09\\x0b\\x7f");
+    QTest::newRow("C1: NEL, CSI, APC") << QByteArray("\xc2\x85\xc2\x9b\xc2\x9f\xc2\xa0")
+                                       << QByteArray("\\x85\\x9b\\x9f\xc2\xa0");  // the no-break space stays
+    QTest::newRow("separators") << QByteArray("\xe2\x80\xa8|\xe2\x80\xa9|\xe2\x80\xa7")
+                                << QByteArray("\\u2028|\\u2029|\xe2\x80\xa7");
+    QTest::newRow("a name that is not UTF-8")
+        << QByteArray("/tmp/\xff\xfe\x9b.html") << QByteArray("/tmp/\\xff\\xfe\\x9b.html");
+    QTest::newRow("overlong, surrogate, cut short")
+        << QByteArray("\xc0\x8a|\xed\xa0\x80|\xe3\x81") << QByteArray("\\xc0\\x8a|\\xed\\xa0\\x80|\\xe3\\x81");
+    QTest::newRow("above U+FFFF") << QByteArray("\xf0\x9f\x8e\xae") << QByteArray("\xf0\x9f\x8e\xae");
+  }
+  void controlCharactersShowAsEscapes() {
+    QFETCH(QByteArray, text);
+    QFETCH(QByteArray, shown);
+    QCOMPARE(VisibleControls(text), shown);
+    if (QString::fromUtf8(text).toUtf8() == text)
+      QCOMPARE(VisibleControls(QString::fromUtf8(text)), QString::fromUtf8(shown));
+  }
+
+  void everyCodePointShowsOnOneLine() {
+    for (char32_t c = 0; c < 0x110000; ++c) {
+      if (c >= 0xD800 && c <= 0xDFFF) continue;
+      const QString text = QString::fromUcs4(&c, 1);
+      const QString shown = VisibleControls(text);
+      const bool escaped = c < 0x20 || (c >= 0x7F && c <= 0x9F) || c == 0x2028 || c == 0x2029;
+      QCOMPARE(shown != text, escaped);
+      for (const QChar ch : shown) QVERIFY(ch.category() != QChar::Other_Control && ch != QChar::LineSeparator);
+    }
+  }
+
   void loadFailures_data() {
     QTest::addColumn<LoadFailure>("failure");
     QTest::addColumn<QString>("reason");
@@ -111,6 +151,15 @@ class MessagesTest : public QObject {
     QTest::newRow("line breaks") << With([](ChoiceReport& r) {
       r.lineBreaks = {1, u"1位 トロフィー×1 称号「覇者」"};
     }) << QStringList{"改行を空白にした選択肢: 1 件（「1位 トロフィー×1 称号「覇者」」）"};
+    QTest::newRow("control characters") << With([](ChoiceReport& r) {
+      r.controls = {2, u"]0;ownedボス"};
+    }) << QStringList{"制御文字を取り除いた選択肢: 2 件（「]0;ownedボス」ほか）"};
+    QTest::newRow("quote runs")
+        << With([](ChoiceReport& r) {
+             r.quoteRuns = {1, u"ゲーミングモニター 27\"[0]"};
+           })
+        << QStringList{
+               "前の選択肢の「\"」と組にならないよう末尾に [0] を付けた選択肢: 1 件（「ゲーミングモニター 27\"[0]」）"};
     QTest::newRow("commas") << With([](ChoiceReport& r) {
       r.commas = {3, u"ドラゴン，討伐 300G"};
     }) << QStringList{"「,」を「，」にした選択肢: 3 件（「ドラゴン，討伐 300G」ほか）"};
@@ -130,16 +179,20 @@ class MessagesTest : public QObject {
              r.noChoices = true;
              r.emptyChoices = 1;
              r.duplicates = {5, u"d"};
+             r.quoteRuns = {2, u"q\"[0]"};
              r.countMarks = {1, u"c[0]"};
              r.commas = {1, u"b"};
+             r.controls = {1, u"x"};
              r.lineBreaks = {1, u"a"};
            })
         << QStringList{"選択肢がありません（ページの表が変わったか、イベントが終わったのかもしれません）",
                        "前と同じ文字で、1 票が両方に入る選択肢: 5 件（「d」ほか）",
                        "空の選択肢: 1 件（最初の投票で消えます）",
                        "改行を空白にした選択肢: 1 件（「a」）",
+                       "制御文字を取り除いた選択肢: 1 件（「x」）",
                        "「,」を「，」にした選択肢: 1 件（「b」）",
-                       "票数や設定と読まれないよう末尾に [0] を付けた選択肢: 1 件（「c[0]」）"};
+                       "票数や設定と読まれないよう末尾に [0] を付けた選択肢: 1 件（「c[0]」）",
+                       "前の選択肢の「\"」と組にならないよう末尾に [0] を付けた選択肢: 2 件（「q\"[0]」ほか）"};
     // Placeholders in a choice stay text.
     QTest::newRow("a choice with %1") << With([](ChoiceReport& r) {
       r.commas = {2, u"%1，%2"};

@@ -47,6 +47,7 @@ class PrintPagesTest : public QObject {
   void initTestCase() {
     server_.ServeReadingPages();
     server_.ServePage(QStringLiteral("prizes.html"));
+    server_.ServePage(QStringLiteral("quotes_and_controls.html"));
     const QByteArray tables =
         "<table><tr><td>x</td></tr></table><table><tr><th>対象</th></tr><tr><td>選択肢</td></tr></table>";
     server_.Serve("/table.txt", {200, "text/plain; charset=utf-8", tables, {}});
@@ -85,6 +86,17 @@ class PrintPagesTest : public QObject {
     QByteArray said;
     for (const QString& notice : kPrizeNotices) said += "quorvane: " + notice.toUtf8() + '\n';
     QCOMPARE(outcome.err, said);
+  }
+
+  // Quotes across rows, a VT, a row that reads format=votenum, padded
+  // quotes, a terminal's title sequence and tabs: each row its own choice to
+  // the wiki, and the notices on standard error with every control
+  // character as an escape, one line each.
+  void quotesAcrossRowsAndControlCharacters() {
+    const ToolOutcome outcome = RunTool({"--print", "--url", server_.Url("/quotes_and_controls.html")});
+    QCOMPARE(outcome.status, 0);
+    QCOMPARE(QString::fromUtf8(outcome.out), ExpectedSnippet(kQuoteAndControlChoices));
+    QCOMPARE(outcome.err, kQuoteAndControlNotices);
   }
 
   // A page that is not HTML or XHTML holds no table, whatever its text says.

@@ -169,6 +169,9 @@ class PrintTest : public QObject {
       QTest::addRow("%s: a FIFO", mode) << fifo << print << pipe;
       QTest::addRow("%s: a FIFO's file URL", mode) << QUrl::fromLocalFile(fifo).toString() << print << pipe;
       QTest::addRow("%s: a device", mode) << "/dev/zero" << print << QStringLiteral("ファイルではなくデバイスです");
+      // A name may hold what a terminal takes for a command, and line breaks.
+      QTest::addRow("%s: a name with control characters", mode)
+          << "/no/such/\x1b]0;owned\x07\n\u2028.html" << print << missing;
     }
     QTest::newRow("--print: an unreadable file") << scratch_.filePath(QStringLiteral("unreadable.html")) << true
                                                  << QStringLiteral("ファイルを読む権限がありません");
@@ -187,6 +190,9 @@ class PrintTest : public QObject {
     QCOMPARE(Lines(outcome.err), 1);
     QVERIFY2(outcome.err.startsWith("quorvane: ページを読み込めませんでした (/"), outcome.err);
     QVERIFY2(outcome.err.trimmed().endsWith("): " + reason.toUtf8()), outcome.err);
+    QVERIFY2(!outcome.err.contains('\x1b') && !outcome.err.contains("\u2028"), outcome.err);
+    if (url.contains(u'\x1b'))
+      QVERIFY2(outcome.err.contains("/no/such/\\x1b]0;owned\\x07\\x0a\\u2028.html"), outcome.err);
   }
 
   // --help, in English alone but for the button's label: the options, the

@@ -1,12 +1,16 @@
-// The wiki-safe steps written the plain way, with std::regex for step 3 as
-// the plug-in's own patterns state it, for tests to check the scan's
-// hand-written steps against.
+// The wiki-safe steps written the plain way, and the wiki's own reading of a
+// vote line: its split of the arguments with the plug-in's regular
+// expression, and std::regex for the plug-in's patterns as it states them.
+// Tests check the scan's hand-written steps against these.
 #pragma once
 
+#include <algorithm>
 #include <regex>
 #include <string>
 #include <string_view>
+#include <vector>
 
+#include "snippet/vote_snippet.h"
 #include "u16string_printer.h"
 
 namespace quorvane::testing {
@@ -23,34 +27,111 @@ inline void ReplaceAll(std::u16string& text, std::u16string_view from, std::u16s
     text.replace(at, from.size(), to);
 }
 
-// Matched on the UTF-8 bytes, as the plug-in's PHP matches them.
+// PHP's trim(): space, tab, LF, CR, NUL and VT at either end.
+inline std::u16string PhpTrim(std::u16string text) {
+  const auto trimmed = [](char16_t c) {
+    return std::u16string_view(u" \t\n\r\0\v", 6).find(c) != std::u16string::npos;
+  };
+  while (!text.empty() && trimmed(text.back())) text.pop_back();
+  while (!text.empty() && trimmed(text.front())) text.erase(0, 1);
+  return text;
+}
+
+// The split takes the quotes off the argument as written; the plug-in's
+// patterns are matched on the UTF-8 bytes of the trimmed text, as its PHP
+// matches them.
 inline bool ReferenceNeedsCountMark(std::u16string_view choice) {
-  static const std::regex trim(R"(^[ \t]*(.*?)[ \t]*$)");
   static const std::regex count(R"(^.*\[[0-9]+\]$)");
   static const std::regex address(R"(^(.+(?==))=([+-]?[0-9]+)([bir]?)$)");
   static const std::regex option(R"(^(notimestamp|nonumber|nolabel|notitle|barchart)$)");
-  static const std::regex quoted(R"(^".*"$)");
-  std::smatch trimmed;
-  const std::string text = Utf8(choice);
-  if (!std::regex_match(text, trimmed, trim)) return false;
-  const std::string t = trimmed[1];
-  return std::regex_match(t, count) || std::regex_match(t, address) || std::regex_match(t, option) ||
-         std::regex_match(t, quoted);
+  static const std::regex quoted(R"(^"[\s\S]*"$)");
+  if (std::regex_match(Utf8(choice), quoted)) return true;
+  const std::string t = Utf8(PhpTrim(std::u16string(choice)));
+  return std::regex_match(t, count) || std::regex_match(t, address) || std::regex_match(t, option);
+}
+
+// Step 1: what may end a line becomes a space, the other control characters
+// go, the tab stays.
+inline std::u16string ReferenceOneLine(std::u16string text) {
+  ReplaceAll(text, u"\r\n", u" ");
+  for (const char16_t c : {u'\r', u'\n', u'\v', u'\f', u'\u0085', u'\u2028', u'\u2029'})
+    std::replace(text.begin(), text.end(), c, u' ');
+  std::erase_if(text, [](char16_t c) { return c != u'\t' && (c < 0x20 || (c >= 0x7F && c <= 0x9F)); });
+  return text;
 }
 
 // Steps 1 and 2.
 inline std::u16string ReferenceOneLineNoCommas(std::u16string text) {
-  ReplaceAll(text, u"\r\n", u" ");
-  ReplaceAll(text, u"\r", u" ");
-  ReplaceAll(text, u"\n", u" ");
+  text = ReferenceOneLine(std::move(text));
   ReplaceAll(text, u",", u"，");
   return text;
 }
 
+// Steps 1 to 3.
 inline std::u16string ReferenceWikiSafe(const std::u16string& text) {
   std::u16string choice = ReferenceOneLineNoCommas(text);
   if (ReferenceNeedsCountMark(choice)) choice += u"[0]";
   return choice;
+}
+
+// One argument of the split: where its text stood in the argument text, and
+// what the plug-in gets.
+struct CsvArgument {
+  std::size_t begin = 0, end = 0;
+  std::u16string value;
+};
+
+// The plug-ins' csv_explode(",", text): every match of
+// ("[^"]*(?:""[^"]*)*"|[^,]*), over `text` with one "," appended gives its
+// first group; a group that begins and ends with '"' (two characters or
+// more) loses them, and "" inside it becomes ". Run on UTF-16 code units
+// widened one for one, so the places are the text's.
+inline std::vector<CsvArgument> CsvExplode(std::u16string_view text) {
+  static const std::wregex argument(LR"(("[^"]*(?:""[^"]*)*"|[^,]*),)");
+  const std::wstring wide = std::wstring(text.begin(), text.end()) + L",";
+  std::vector<CsvArgument> arguments;
+  for (auto match = std::wsregex_iterator(wide.begin(), wide.end(), argument); match != std::wsregex_iterator();
+       ++match) {
+    CsvArgument a;
+    a.begin = static_cast<std::size_t>(match->position(1));
+    a.end = a.begin + static_cast<std::size_t>(match->length(1));
+    a.value = std::u16string(text.substr(a.begin, a.end - a.begin));
+    if (a.value.size() > 1 && a.value.front() == u'"' && a.value.back() == u'"') {
+      a.value = a.value.substr(1, a.value.size() - 2);
+      ReplaceAll(a.value, u"\"\"", u"\"");
+    }
+    arguments.push_back(std::move(a));
+  }
+  return arguments;
+}
+
+// The vote line's arguments for a choice list: the list, then the markup's
+// own last choice.
+inline std::u16string VoteArguments(std::u16string_view list) {
+  return std::u16string(list) + u"," + std::u16string(kOwnLastChoice);
+}
+
+// The first argument of the vote line that covers more than one choice of
+// `list` (a "," inside it), or none.
+inline const CsvArgument* FirstRun(const std::vector<CsvArgument>& arguments, std::u16string_view text) {
+  for (const CsvArgument& a : arguments)
+    if (text.substr(a.begin, a.end - a.begin).find(u',') != std::u16string_view::npos) return &a;
+  return nullptr;
+}
+
+// Step 4 the plain way: split the vote line, append "[0]" at the end of the
+// first argument that covers more than one choice, and again until none
+// does. Gives the indices of the choices that it changed.
+inline std::vector<std::size_t> ReferenceMendQuoteRuns(std::u16string& list) {
+  std::vector<std::size_t> mended;
+  for (;;) {
+    const std::u16string line = VoteArguments(list);
+    const std::vector<CsvArgument> arguments = CsvExplode(line);
+    const CsvArgument* run = FirstRun(arguments, line);
+    if (!run) return mended;
+    list.insert(run->end, u"[0]");
+    mended.push_back(static_cast<std::size_t>(std::count(list.begin(), list.begin() + run->end, u',')));
+  }
 }
 
 }  // namespace quorvane::testing

@@ -172,23 +172,32 @@ void frm_Main::Enter(PageState state, const QString& told) {
       txt_OutPut->SetPlaceholder(ReadyHint());
       break;
     case PageState::Failed:
-      txt_OutPut->SetPlaceholder(told + u'\n' + ShownAddress(address_));
+      txt_OutPut->SetPlaceholder(WithAddress(told));
       break;
     case PageState::Ended:
       // Nothing reloads the page, so nothing is left to read; the box keeps
       // its text.
-      txt_OutPut->SetPlaceholder(told + u'\n' + ShownAddress(address_));
+      txt_OutPut->SetPlaceholder(WithAddress(told));
       ShowNotices({told});
       break;
   }
 }
 
+QString frm_Main::WithAddress(const QString& why) const {
+  // The address on a line of its own; neither it nor the engine's words
+  // can break a line or hide a character.
+  return VisibleControls(why) + u'\n' + VisibleControls(ShownAddress(address_));
+}
+
 void frm_Main::ShowNotices(const QStringList& notices) {
-  notices_ = notices;
+  // Each notice on a line of its own, whatever the page's text that it
+  // names holds.
+  notices_.clear();
+  for (const QString& notice : notices) notices_ << VisibleControls(notice);
   if (notices.isEmpty() && lbl_Notice->hasFocus()) cmd_Run->setFocus();
   lbl_Notice->setFocusPolicy(notices.isEmpty() ? Qt::NoFocus : Qt::TabFocus);
   LayOutNotices();
-  const QString whole = notices.join(u'\n');
+  const QString whole = notices_.join(u'\n');
   // A tooltip that looks like markup is shown as markup, so the notices go
   // in escaped, each one line of the tooltip.
   lbl_Notice->setToolTip(

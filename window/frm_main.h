@@ -75,6 +75,9 @@ class frm_Main : public QWidget {
   // Sets the notices, told once to a screen reader and whole in the tooltip.
   // None clears the line.
   void ShowNotices(const QStringList& notices);
+  // `why`, then the address on a line of its own, each control character of
+  // either as an escape.
+  QString WithAddress(const QString& why) const;
   // Lays lbl_Notice out: one line in its band, or every notice in full over
   // the foot of the box while it has the focus.
   void LayOutNotices();

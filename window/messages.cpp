@@ -60,7 +60,69 @@ QString SignalName(int number) {
 // million cells.
 constexpr long long kDefaultMapLimit = 65530;
 
+// The length of the UTF-8 sequence that begins `text`, or 0 when it is none
+// (a stray byte, an overlong form, a surrogate, beyond U+10FFFF, cut short).
+qsizetype Utf8Length(QByteArrayView text) {
+  const auto at = [&](qsizetype i) { return static_cast<unsigned char>(text[i]); };
+  const unsigned char lead = at(0);
+  if (lead < 0x80) return 1;
+  qsizetype length = 0;
+  unsigned char low = 0x80, high = 0xBF;  // the second byte's range
+  if (lead >= 0xC2 && lead <= 0xDF) {
+    length = 2;
+  } else if (lead >= 0xE0 && lead <= 0xEF) {
+    length = 3;
+    if (lead == 0xE0) low = 0xA0;
+    if (lead == 0xED) high = 0x9F;
+  } else if (lead >= 0xF0 && lead <= 0xF4) {
+    length = 4;
+    if (lead == 0xF0) low = 0x90;
+    if (lead == 0xF4) high = 0x8F;
+  } else {
+    return 0;
+  }
+  if (text.size() < length || at(1) < low || at(1) > high) return 0;
+  for (qsizetype i = 2; i < length; ++i)
+    if (at(i) < 0x80 || at(i) > 0xBF) return 0;
+  return length;
+}
+
+void AppendHex(QByteArray& out, const char* prefix, unsigned value, int digits) {
+  out += prefix;
+  out += QByteArray::number(value, 16).rightJustified(digits, '0');
+}
+
 }  // namespace
+
+QByteArray VisibleControls(const QByteArray& text) {
+  QByteArray shown;
+  shown.reserve(text.size());
+  for (qsizetype i = 0; i < text.size();) {
+    const qsizetype length = Utf8Length(QByteArrayView(text).sliced(i));
+    const auto byte = static_cast<unsigned char>(text[i]);
+    if (length == 0) {
+      AppendHex(shown, "\\x", byte, 2);
+      ++i;
+      continue;
+    }
+    const QByteArrayView sequence = QByteArrayView(text).sliced(i, length);
+    i += length;
+    // C0 and DEL are one byte, C1 is C2 80 to C2 9F, the separators E2 80 A8
+    // and E2 80 A9.
+    if (byte < 0x20 || byte == 0x7F) {
+      AppendHex(shown, "\\x", byte, 2);
+    } else if (byte == 0xC2 && static_cast<unsigned char>(sequence[1]) <= 0x9F) {
+      AppendHex(shown, "\\x", static_cast<unsigned char>(sequence[1]), 2);
+    } else if (sequence == "\xE2\x80\xA8" || sequence == "\xE2\x80\xA9") {
+      AppendHex(shown, "\\u", 0x2000u + static_cast<unsigned char>(sequence[2]) - 0x80u, 4);
+    } else {
+      shown += sequence;
+    }
+  }
+  return shown;
+}
+
+QString VisibleControls(const QString& text) { return QString::fromUtf8(VisibleControls(text.toUtf8())); }
 
 QString LoadFailureReason(const LoadFailure& failure) {
   QString reason;
@@ -131,9 +193,13 @@ QStringList ChoiceNotices(const ChoiceReport& report) {
   if (report.emptyChoices)
     lines << QStringLiteral("空の選択肢: %1 件（最初の投票で消えます）").arg(report.emptyChoices);
   if (report.lineBreaks.count) lines << QStringLiteral("改行を空白にした選択肢: ") + CountAndFirst(report.lineBreaks);
+  if (report.controls.count) lines << QStringLiteral("制御文字を取り除いた選択肢: ") + CountAndFirst(report.controls);
   if (report.commas.count) lines << QStringLiteral("「,」を「，」にした選択肢: ") + CountAndFirst(report.commas);
   if (report.countMarks.count)
     lines << QStringLiteral("票数や設定と読まれないよう末尾に [0] を付けた選択肢: ") + CountAndFirst(report.countMarks);
+  if (report.quoteRuns.count)
+    lines << QStringLiteral("前の選択肢の「\"」と組にならないよう末尾に [0] を付けた選択肢: ") +
+                 CountAndFirst(report.quoteRuns);
   return lines;
 }
 

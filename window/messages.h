@@ -2,6 +2,7 @@
 // window and --print say the same.
 #pragma once
 
+#include <QByteArray>
 #include <QStringList>
 #include <optional>
 
@@ -10,10 +11,22 @@
 
 namespace quorvane {
 
+// `text` (UTF-8) as it may be shown on a terminal or on one line of the
+// window: each control character (U+0000 to U+001F, U+007F to U+009F) as
+// "\x" and two hex digits, the line and paragraph separators as "\u2028" and
+// "\u2029", and each byte that is no part of UTF-8 as "\x" and its two hex
+// digits; all else as it is. Whatever a page's text, an address or a file
+// name holds, a line stays one line and the terminal takes no command from it.
+// For every such text in a line that the tool writes to standard error and
+// in the window's notice line, tooltip and hint; never for the markup.
+QByteArray VisibleControls(const QByteArray& text);
+QString VisibleControls(const QString& text);
+
 // One line for each kind of change or finding in `report`, the most serious
 // first: no choice at all, duplicate choices, empty choices, then line
-// breaks, commas and "[0]". Each says how many choices, and names the first
-// of them, shortened. None for a clean report.
+// breaks, control characters, commas, "[0]" and "[0]" after a quote. Each
+// says how many choices, and names the first of them, shortened. None for a
+// clean report.
 QStringList ChoiceNotices(const ChoiceReport& report);
 // Where the notice line has no room for the rest: how many more there are.
 QString MoreNotices(qsizetype count);

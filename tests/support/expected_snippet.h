@@ -30,4 +30,19 @@ inline const QStringList kPrizeNotices = {
     QStringLiteral("「,」を「，」にした選択肢: 1 件（「個人 2位 メダル，×3」）"),
     QStringLiteral("票数や設定と読まれないよう末尾に [0] を付けた選択肢: 1 件（「ギルド 討伐数 ボス[2][0]」）")};
 
+// The choice list of tests/pages/quotes_and_controls.html, and what --print
+// says of it on standard error, control characters as escapes.
+inline const QString kQuoteAndControlChoices = QStringLiteral(
+    "ゲーム機,\",ケーブル,ゲーミングモニター 27\"[0],nolabel [0],format=votenum,\"Q\" ,]0;ownedボス 後,"
+    "タブ\t入り,タブ\t入り");
+inline const QByteArray kQuoteAndControlNotices =
+    QStringLiteral(
+        "quorvane: 前と同じ文字で、1 票が両方に入る選択肢: 2 件（「タブ\\x09入り」ほか）\n"
+        "quorvane: 改行を空白にした選択肢: 2 件（「nolabel [0]」ほか）\n"
+        "quorvane: 制御文字を取り除いた選択肢: 1 件（「]0;ownedボス 後」）\n"
+        "quorvane: 票数や設定と読まれないよう末尾に [0] を付けた選択肢: 1 件（「nolabel [0]」）\n"
+        "quorvane: 前の選択肢の「\"」と組にならないよう末尾に [0] を付けた選択肢: 1 件（「ゲーミングモニター "
+        "27\"[0]」）\n")
+        .toUtf8();
+
 }  // namespace quorvane::testing
