@@ -129,16 +129,7 @@ frm_Main::frm_Main(WebBrowser* browser, ErrorReport report)
   connect(web_Event, &WebBrowser::ReadFailed, this,
           [this](ReadFailure why) { AnswerPress([&] { web_Event_ReadFailed(why); }); });
   connect(web_Event, &WebBrowser::ProgressChange, this, [this](qint32 progress, qint32 progressMax) {
-    RunHandler(report_, [&] {
-      const PageState next = AfterProgress(state_, progress, progressMax);
-      if (next == PageState::Ready) {
-        if (state_ != PageState::Ready) Enter(PageState::Ready);
-      } else if (next == PageState::Loading) {
-        std::optional<int> percent;
-        if (progressMax > 0) percent = int(std::clamp<qint64>(qint64(progress) * 100 / progressMax, 0, 100));
-        Enter(PageState::Loading, LoadingHint(percent));
-      }
-    });
+    RunHandler(report_, [&] { web_Event_ProgressChange(progress, progressMax); });
   });
   connect(web_Event, &WebBrowser::LoadFailed, this, [this](const LoadFailure& failure) {
     if (AfterLoadFailed(state_) == PageState::Failed) Enter(PageState::Failed, CannotLoad(LoadFailureReason(failure)));
@@ -149,11 +140,23 @@ frm_Main::frm_Main(WebBrowser* browser, ErrorReport report)
 
 void frm_Main::Load(const QString& address) {
   address_ = address;
-  RunHandler(report_, [&] {
-    web_Event->Navigate(address);
-    // After the call has returned: a ready notification during it stands.
-    if (AfterLoad(state_) == PageState::Loading) Enter(PageState::Loading, LoadingHint());
-  });
+  RunHandler(report_, [this] { Form_Load(); });
+}
+
+void frm_Main::Form_Load() {
+  web_Event->Navigate(address_);
+  if (AfterLoad(state_) == PageState::Loading) Enter(PageState::Loading, LoadingHint());
+}
+
+void frm_Main::web_Event_ProgressChange(qint32 progress, qint32 progressMax) {
+  const PageState next = AfterProgress(state_, progress, progressMax);
+  if (next == PageState::Ready) {
+    if (state_ != PageState::Ready) Enter(PageState::Ready);
+  } else if (next == PageState::Loading) {
+    std::optional<int> percent;
+    if (progressMax > 0) percent = int(std::clamp<qint64>(qint64(progress) * 100 / progressMax, 0, 100));
+    Enter(PageState::Loading, LoadingHint(percent));
+  }
 }
 
 void frm_Main::Enter(PageState state, const QString& told) {

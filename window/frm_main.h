@@ -23,8 +23,15 @@ class frm_Main : public QWidget {
   // a handler go to `report`.
   explicit frm_Main(WebBrowser* browser, ErrorReport report = ShowErrorAndQuit);
 
-  // Runs the load handler: the window must not be shown before it returns.
+  // Runs the load handler on `address`: the window must not be shown before
+  // it returns.
   void Load(const QString& address);
+  // The load handler: web_Event is asked for the page, and the window loads
+  // once the call has returned (a ready notification during it stands).
+  void Form_Load();
+  // web_Event's progress: equal values make the window ready, others tell
+  // how far a first load has got.
+  void web_Event_ProgressChange(qint32 progress, qint32 progressMax);
 
   // The Run command: web_Event reads the page as it is now, the snippet of
   // what it read replaces the whole text of txt_OutPut, and lbl_Notice says
