@@ -2,16 +2,18 @@
 # The page benchmark on each release that the tool is built for, one after
 # the other in one run: Debian 12 on this machine, then Debian 13 and Debian
 # 13 with the backports' engine in their roots (scripts/release-root.sh);
-# then each figure beside Debian 12's, as a ratio. Takes half an hour and
-# more: a page of 2,000,000 cells alone takes minutes on each.
+# then each figure beside Debian 12's, as a ratio. Takes a quarter of an
+# hour and more: a page of 2,000,000 cells alone takes minutes on each.
+# PAGES, as bench/release_figures.sh takes it, runs fewer pages.
+#   compare_releases.sh [PAGES]
 set -euo pipefail
 cd "$(dirname "$0")/.."
 results=$(mktemp -d)
 trap 'rm -rf "$results"' EXIT
 
-bash bench/release_figures.sh "$results/bookworm"
+bash bench/release_figures.sh "$results/bookworm" "$@"
 for release in trixie trixie-backports; do
-  bash scripts/release-root.sh "$release" bash bench/release_figures.sh /src/build/release-figures
+  bash scripts/release-root.sh "$release" bash bench/release_figures.sh /src/build/release-figures "$@"
   cp -r "${QUORVANE_ROOTS:-/var/cache/quorvane/roots}/$release/src/build/release-figures" "$results/$release"
 done
 
@@ -25,8 +27,9 @@ def figures(folder):
     found = {}
     with open(os.path.join(path, "page.json")) as f:
         for bench in json.load(f)["benchmarks"]:
-            page = bench["name"].split("/")[1]
-            found["start to markup, " + page + " (ms)"] = None if bench.get("error_occurred") else bench["real_time"]
+            kind, page = bench["name"].split("/")[:2]
+            what = "start to markup, " if kind == "BM_TimeToReady_Print" else "bare engine, load and read, "
+            found[what + page + " (ms)"] = None if bench.get("error_occurred") else bench["real_time"]
     with open(os.path.join(path, "page.txt")) as f:
         for line in f:
             m = re.match(r"peak mappings of one process, (cells[0-9a-z]+)\.html: --print (\d+)", line)
@@ -53,6 +56,10 @@ for key in keys:
     shown = ["failed" if v is None else ("%.0f" % v) for v in row]
     ratios = ["%.2f" % (v / row[0]) if v is not None and row[0] else "-" for v in row[1:]]
     print("%-40s %14s %14s %14s %9s %9s" % (key, *shown, *ratios))
+for name, (_, found) in table.items():
+    tool, bare = found.get("start to markup, event (ms)"), found.get("bare engine, load and read, event (ms)")
+    if tool and bare:
+        print("%-20s event page: the tool / the bare engine = %.2f" % (name, tool / bare))
 print("\n'failed': the run did not give the markup (at 2,000,000 cells the renderer may end at the kernel's")
 print("limit on memory mappings, vm.max_map_count = %s here)" % open("/proc/sys/vm/max_map_count").read().strip())
 PY
