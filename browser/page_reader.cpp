@@ -63,16 +63,19 @@ PageReader::PageReader(QWebEnginePage* page, QObject* parent) : QObject(parent),
   page_->scripts().insert(TableReaderScript());
   connect(page_, &QWebEnginePage::loadingChanged, this, &PageReader::OnLoadingChanged);
   connect(page_, &QWebEnginePage::renderProcessTerminated, this, &PageReader::OnRendererEnded);
+  pressWait_.setSingleShot(true);
+  connect(&pressWait_, &QTimer::timeout, this, &PageReader::GiveUpWaiting);
 }
 
 void PageReader::ReadDocument() {
   switch (shown_) {
-    case Shown::Page: {
-      const bool running = read_.Running();  // then it answers this press too
+    case Shown::Page:
+      // A read under way answers this press too; each press waits its own
+      // while for it.
       read_.press = true;
-      if (!running) StartRead();
+      pressWait_.start(AnswerBound(lastRead_));
+      if (!read_.running) StartRead();
       return;
-    }
     case Shown::NoRenderer:
       emit ReadFailed(ReadFailure::RendererEnded);
       return;
@@ -119,12 +122,15 @@ void PageReader::OnRendererEnded(QWebEnginePage::RenderProcessTerminationStatus 
   // A read under way never answers.
   ++load_;
   shown_ = Shown::NoRenderer;
+  pressWait_.stop();
   const bool pressWaits = std::exchange(read_, ReadUnderWay{}).press;
   if (pressWaits) emit ReadFailed(ReadFailure::RendererEnded);
   emit RendererEnded({EndKind(status), exitCode, MemoryMapLimit()});
 }
 
 void PageReader::StartRead() {
+  read_.running = true;
+  readTime_.start();
   const std::uint64_t load = load_;
   // A page deleted with the read under way answers it with nothing, after
   // its reader may have gone.
@@ -136,6 +142,8 @@ void PageReader::StartRead() {
 void PageReader::OnRead(std::uint64_t load, const QVariant& result) {
   if (load != load_) return;  // a read of a document that is gone
   const auto waiting = std::exchange(read_, ReadUnderWay{});
+  lastRead_ = std::chrono::milliseconds(readTime_.elapsed());
+  pressWait_.stop();
   bool usable = true;
   try {
     if (result.typeId() != QMetaType::QString) throw Error(ErrorCode::Internal, "no table snapshot");
@@ -160,7 +168,13 @@ void PageReader::OnRead(std::uint64_t load, const QVariant& result) {
   }
 }
 
+void PageReader::GiveUpWaiting() {
+  if (!std::exchange(read_.press, false)) return;
+  emit ReadFailed(ReadFailure::NoAnswer);
+}
+
 void PageReader::EndReadingWithLastDocument() {
+  pressWait_.stop();
   if (std::exchange(read_, ReadUnderWay{}).press) emit DocumentRead(document_);
 }
 

@@ -37,6 +37,7 @@ struct RendererEnd {
 enum class ReadFailure {
   RendererEnded,  // the process that renders the page has ended
   Unusable,       // what the page gave back could not be made into a document
+  NoAnswer,       // the page did not answer in time: its scripts or its size keep the renderer busy
 };
 
 class WebBrowser : public QWidget {
@@ -56,6 +57,9 @@ class WebBrowser : public QWidget {
   // perhaps before it returns. A request made while a read runs is answered
   // by that read. While the control shows no page that loaded (a later load
   // runs, or failed and shows its error page) the answer is the last document.
+  // A read that the page leaves unanswered for longer than any ordinary read
+  // takes is answered with ReadFailed(NoAnswer); it goes on in the engine,
+  // and a later request waits for it rather than start another.
   virtual void ReadDocument() = 0;
 
  signals:

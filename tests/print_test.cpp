@@ -64,6 +64,11 @@ class PrintTest : public QObject {
     server_.ServePage(QStringLiteral("event.html"));
     server_.ServePage(QStringLiteral("event_sjis.html"), "text/html");
     server_.Serve("/endless.html", HttpTestServer::Endless());
+    // Loads, then keeps its renderer busy for good before its first read.
+    server_.Serve("/busy.html",
+                  HttpTestServer::Html("<table><tr><td>対象</td></tr></table><script>"
+                                       "addEventListener('load', () => setTimeout(() => { while (true) {} "
+                                       "}))</script>"));
     QVERIFY(::mkfifo(QFile::encodeName(scratch_.filePath(QStringLiteral("pipe.html"))).constData(), 0644) == 0);
     QFile unreadable(scratch_.filePath(QStringLiteral("unreadable.html")));
     QVERIFY(unreadable.open(QIODevice::WriteOnly));
@@ -95,6 +100,7 @@ class PrintTest : public QObject {
     QTest::newRow("refused connection") << HttpTestServer::RefusingUrl() << 3;
     QTest::newRow("HTTP 404") << server_.Url("/missing.html") << 3;
     QTest::newRow("never ends") << server_.Url("/endless.html") << 4;
+    QTest::newRow("never read") << server_.Url("/busy.html") << 4;
   }
   void aFailedLoadFailsClearly() {
     QFETCH(QString, address);

@@ -142,6 +142,9 @@ QString ReadFailedNotice(ReadFailure why) {
       return QStringLiteral("ページを読み取れませんでした: ページを表示するプロセスが終了しています");
     case ReadFailure::Unusable:
       return QStringLiteral("ページを読み取れませんでした: 読み取った表の形が正しくありません");
+    case ReadFailure::NoAnswer:
+      return QStringLiteral(
+          "ページを読み取れませんでした: ページが応答しません。しばらくしてからもう一度「作成」を押してください");
   }
   return QStringLiteral("ページを読み取れませんでした");
 }
