@@ -1,10 +1,12 @@
 #include "browser/locked_page.h"
 
+#include <QFile>
 #include <QWebEngineFileSystemAccessRequest>
 #include <QWebEngineFullScreenRequest>
 #include <QWebEngineProfile>
 #include <QWebEngineQuotaRequest>
 #include <QWebEngineRegisterProtocolHandlerRequest>
+#include <QWebEngineScriptCollection>
 #include <QWebEngineSettings>
 
 #include "browser/request_filter.h"
@@ -41,6 +43,10 @@ constexpr Setting kSettings[] = {
     {QWebEngineSettings::ScreenCaptureEnabled, false},
     {QWebEngineSettings::AllowGeolocationOnInsecureOrigins, false},
     {QWebEngineSettings::WebRTCPublicInterfacesOnly, true},
+    // The page's icon is fetched by the engine itself, past the request
+    // filter: it is never shown.
+    {QWebEngineSettings::AutoLoadIconsForPage, false},
+    {QWebEngineSettings::TouchIconsEnabled, false},
     // No lookups or pings beyond what the page itself loads.
     {QWebEngineSettings::DnsPrefetchEnabled, false},
     {QWebEngineSettings::HyperlinkAuditingEnabled, false},
@@ -59,6 +65,7 @@ void LockProfile(QWebEngineProfile& profile) {
 }
 
 LockedPage::LockedPage(QWebEngineProfile* profile, QObject* parent) : QWebEnginePage(profile, parent) {
+  scripts().insert(GuardScript());
   connect(this, &QWebEnginePage::featurePermissionRequested, this, [this](const QUrl& origin, Feature feature) {
     setFeaturePermission(origin, feature, PermissionDeniedByUser);
   });
@@ -69,6 +76,18 @@ LockedPage::LockedPage(QWebEngineProfile* profile, QObject* parent) : QWebEngine
           [](QWebEngineRegisterProtocolHandlerRequest request) { request.reject(); });
   connect(this, &QWebEnginePage::fileSystemAccessRequested, this,
           [](QWebEngineFileSystemAccessRequest request) { request.reject(); });
+}
+
+QWebEngineScript LockedPage::GuardScript() {
+  QFile file(QStringLiteral(":/quorvane/page_guard.js"));
+  if (!file.open(QIODevice::ReadOnly)) qFatal("missing resource page_guard.js");
+  QWebEngineScript script;
+  script.setName(QStringLiteral("page_guard"));
+  script.setSourceCode(QString::fromUtf8(file.readAll()));
+  script.setWorldId(QWebEngineScript::ApplicationWorld);
+  script.setInjectionPoint(QWebEngineScript::DocumentCreation);
+  script.setRunsOnSubFrames(true);
+  return script;
 }
 
 LockedPage::Place LockedPage::PlaceOf(const QUrl& url) {

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <QWebEnginePage>
+#include <QWebEngineScript>
 
 class QWebEngineProfile;
 
@@ -37,6 +38,10 @@ class LockedPage final : public QWebEnginePage {
   void javaScriptConsoleMessage(JavaScriptConsoleMessageLevel, const QString&, int, const QString&) override {}
 
  private:
+  // page_guard.js, for every document and frame of the page, in a script
+  // world of its own.
+  static QWebEngineScript GuardScript();
+
   enum class Place { Nowhere, Web, Files };
   static Place PlaceOf(const QUrl& url);
 

@@ -4,6 +4,7 @@
 // into its table, which the window then reads.
 #include <QFile>
 #include <QProcess>
+#include <QUdpSocket>
 #include <QWebEngineSettings>
 #include <QWebEngineView>
 
@@ -62,7 +63,7 @@ class LockedPageTest : public QObject {
 
  private slots:
   void initTestCase() {
-    for (const char* page : {"event.html", "asking.html", "leaving.html", "windows.html"})
+    for (const char* page : {"event.html", "asking.html", "leaving.html", "windows.html", "calling_out.html"})
       server_.ServePage(QString::fromLatin1(page));
     server_.Serve("/busy.html", HttpTestServer::Html(kBusyPage, true));
   }
@@ -113,6 +114,7 @@ class LockedPageTest : public QObject {
     QTest::newRow("playing needs a gesture") << QWebEngineSettings::PlaybackRequiresUserGesture << true;
     QTest::newRow("screen capture") << QWebEngineSettings::ScreenCaptureEnabled << false;
     QTest::newRow("DNS prefetch") << QWebEngineSettings::DnsPrefetchEnabled << false;
+    QTest::newRow("the page's icon") << QWebEngineSettings::AutoLoadIconsForPage << false;
     QTest::newRow("WebRTC on public interfaces only") << QWebEngineSettings::WebRTCPublicInterfacesOnly << true;
   }
   void theControlsPageIsSetForReadingTables() {
@@ -130,6 +132,35 @@ class LockedPageTest : public QObject {
     QTRY_VERIFY_WITH_TIMEOUT(f.Ready(), kLoadTimeoutMs);
     QTRY_COMPARE_WITH_TIMEOUT(
         f.Run(), ExpectedSnippet(QStringLiteral("XHR 読めない,fetch 読めない"), QStringLiteral("\n")), kLoadTimeoutMs);
+  }
+
+  // A page from a file reaches nothing at all: no WebSocket, from the page,
+  // a worker or a frame, and no UDP of WebTransport or of WebRTC's STUN. A
+  // page from the web keeps its WebSockets.
+  void aPageFromAFileOpensNoConnection_data() {
+    QTest::addColumn<bool>("fromFile");
+    QTest::newRow("from a file") << true;
+    QTest::newRow("from the web") << false;
+  }
+  void aPageFromAFileOpensNoConnection() {
+    QFETCH(bool, fromFile);
+    QUdpSocket udp;
+    QVERIFY(udp.bind(QHostAddress::LocalHost));
+    QUrl address(fromFile ? TestPageUrl("calling_out.html") : server_.Url("/calling_out.html"));
+    address.setQuery(QStringLiteral("http=%1&udp=%2").arg(QUrl(server_.Url("/")).port()).arg(udp.localPort()));
+    const QList<QByteArray> sockets{"/socket-page", "/socket-worker", "/socket-frame"};
+    const int before = server_.Requests("/socket-page");
+    ShownWindowFixture<WebEngineBrowser> f;
+    f.Load(address.toString());
+    QTRY_VERIFY_WITH_TIMEOUT(f.Ready(), kLoadTimeoutMs);
+    if (!fromFile) {
+      QTRY_VERIFY_WITH_TIMEOUT(server_.Requests("/socket-page") > before, kLoadTimeoutMs);
+      return;
+    }
+    QTest::qWait(2000);  // each try was made as the page loaded
+    for (const QByteArray& path : sockets) QVERIFY2(server_.Requests(path) == 0, path);
+    QVERIFY(!udp.hasPendingDatagrams());
+    QCOMPARE(f.Run(), ExpectedSnippet(QStringLiteral("話した"), QStringLiteral("\n")));
   }
 
   // Today's engine would take 40 s and more for the 500 windows.
