@@ -27,6 +27,25 @@
     policy.remove();
     if (!parsed) head.remove();
   };
+  // A form sent where the engine goes for no page (a file, data:, chrome:,
+  // about:) would stall a load that runs, or replace the page without the
+  // control being asked. The engine sends no form whose element has left
+  // the document while its data was gathered: the form steps out for that
+  // moment and is back in its place before the page's scripts go on. A form
+  // sent to the web is the control's to refuse or follow.
+  let submitter = null;
+  addEventListener('submit', (event) => { submitter = event.submitter; }, true);
+  addEventListener('formdata', (event) => {
+    const form = event.target;
+    const by = submitter && submitter.form === form ? submitter : null;
+    submitter = null;
+    const action = new URL((by && by.formAction) || form.action, document.baseURI);
+    if (/^https?:$/.test(action.protocol) || !form.isConnected) return;
+    const parent = form.parentNode, next = form.nextSibling;
+    form.remove();
+    queueMicrotask(() => parent.insertBefore(form, next && next.parentNode === parent ? next : null));
+  }, true);
+
   // The script runs as the document is made, before the parser has made its
   // root element, and the guard must be in place before the parser goes on.
   if (document.documentElement) {

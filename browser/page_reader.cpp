@@ -31,6 +31,12 @@ LoadFailure Failure(const QWebEngineLoadingInfo& info) {
   return failure;
 }
 
+// The places whose pages the control reads: the web, and files.
+bool IsReadable(const QUrl& url) {
+  const QString scheme = url.scheme();
+  return scheme == u"http" || scheme == u"https" || scheme == u"file";
+}
+
 RendererEnd::Kind EndKind(QWebEnginePage::RenderProcessTerminationStatus status) {
   switch (status) {
     case QWebEnginePage::NormalTerminationStatus:
@@ -100,6 +106,13 @@ void PageReader::OnLoadingChanged(const QWebEngineLoadingInfo& info) {
       shown_ = Shown::Loading;
       return;
     case QWebEngineLoadingInfo::LoadSucceededStatus:
+      // about:blank and the like replace the page without the control being
+      // asked: they are not read, and the last document stands.
+      if (!IsReadable(info.url())) {
+        shown_ = Shown::Error;
+        emit LoadFailed({LoadFailure::Kind::Refused, 0, {}, info.url()});
+        return;
+      }
       shown_ = Shown::Page;
       read_.ready = true;
       StartRead();

@@ -18,6 +18,7 @@ struct LoadFailure {
     HttpStatus,  // the server answered with HTTP status `code`
     Stopped,     // cut short, as when the address turned out to be a download
     Unreadable,  // the page loaded, but its first read could not be used
+    Refused,     // the page went where the control reads nothing (about:blank and the like), at `address`
   };
   Kind kind = Kind::Network;
   int code = 0;

@@ -63,7 +63,8 @@ class LockedPageTest : public QObject {
 
  private slots:
   void initTestCase() {
-    for (const char* page : {"event.html", "asking.html", "leaving.html", "windows.html", "calling_out.html"})
+    for (const char* page :
+         {"event.html", "asking.html", "leaving.html", "windows.html", "calling_out.html", "submitting.html"})
       server_.ServePage(QString::fromLatin1(page));
     server_.Serve("/busy.html", HttpTestServer::Html(kBusyPage, true));
   }
@@ -161,6 +162,49 @@ class LockedPageTest : public QObject {
     for (const QByteArray& path : sockets) QVERIFY2(server_.Requests(path) == 0, path);
     QVERIFY(!udp.hasPendingDatagrams());
     QCOMPARE(f.Run(), ExpectedSnippet(QStringLiteral("話した"), QStringLiteral("\n")));
+  }
+
+  // A form sent while the page loads, to where the engine goes for no page,
+  // leaves the page read as it is, in the window and with --print.
+  void aRefusedSubmissionNeverStallsALoad_data() {
+    QTest::addColumn<QString>("to");
+    QTest::addColumn<QString>("in");
+    for (const char* to : {"file:///etc/passwd", "data:text/html,x", "chrome://version/", "about:blank"}) {
+      QTest::addRow("to %s", to) << QString::fromLatin1(to) << QStringLiteral("page");
+      QTest::addRow("to %s, from a frame", to) << QString::fromLatin1(to) << QStringLiteral("frame");
+    }
+  }
+  void aRefusedSubmissionNeverStallsALoad() {
+    QFETCH(QString, to);
+    QFETCH(QString, in);
+    QUrl address(server_.Url("/submitting.html"));
+    address.setQuery(QStringLiteral("to=%1&in=%2").arg(QString::fromLatin1(QUrl::toPercentEncoding(to)), in));
+    ShownWindowFixture<WebEngineBrowser> f;
+    f.Load(address.toString());
+    QTRY_VERIFY_WITH_TIMEOUT(f.Ready(), kLoadTimeoutMs);
+    QCOMPARE(f.Run(), ExpectedSnippet(QStringLiteral("送信前"), QStringLiteral("\n")));
+    const ToolOutcome outcome = RunTool({"--print", "--timeout", "30", "--url", address.toString()});
+    QVERIFY2(outcome.status == 0, outcome.err);
+    QCOMPARE(QString::fromUtf8(outcome.out), ExpectedSnippet(QStringLiteral("送信前")));
+  }
+
+  // about:blank replaces a page without the control being asked: it is
+  // never read. Before the first read the load fails; after it, the page
+  // read stands.
+  void aMoveToAboutBlankIsNotRead() {
+    QUrl address(server_.Url("/leaving.html"));
+    address.setQuery(QStringLiteral("to=about:blank&by=parse"));
+    const ToolOutcome outcome = RunTool({"--print", "--timeout", "30", "--url", address.toString()});
+    QCOMPARE(outcome.status, 3);
+    QVERIFY(outcome.out.isEmpty());
+    QVERIFY2(outcome.err.contains("about:blank"), outcome.err);
+
+    address.setQuery(QStringLiteral("to=about:blank"));
+    ShownWindowFixture<WebEngineBrowser> f;
+    f.Load(address.toString());
+    QTRY_VERIFY_WITH_TIMEOUT(f.Ready(), kLoadTimeoutMs);
+    QTRY_COMPARE_WITH_TIMEOUT(ShownUrl(*f.browser), QUrl(QStringLiteral("about:blank")), kLoadTimeoutMs);
+    QCOMPARE(f.Run(), ExpectedSnippet(QStringLiteral("出発"), QStringLiteral("\n")));
   }
 
   // Today's engine would take 40 s and more for the 500 windows.

@@ -75,6 +75,10 @@ QString LoadFailureReason(const LoadFailure& failure) {
     case LoadFailure::Kind::Unreadable:
       reason = QStringLiteral("ページの表を読み取れませんでした");
       break;
+    case LoadFailure::Kind::Refused:
+      reason = QStringLiteral("ページが http と https のほかの場所へ移ろうとしました (%1)")
+                   .arg(failure.address.toString(QUrl::RemoveUserInfo));
+      break;
   }
   return reason;
 }
