@@ -2,7 +2,9 @@
 
 #include <QFile>
 #include <QPointer>
+#include <QWebEngineDownloadRequest>
 #include <QWebEngineLoadingInfo>
+#include <QWebEngineProfile>
 #include <QWebEngineScriptCollection>
 #include <utility>
 
@@ -69,6 +71,10 @@ PageReader::PageReader(QWebEnginePage* page, QObject* parent) : QObject(parent),
   page_->scripts().insert(TableReaderScript());
   connect(page_, &QWebEnginePage::loadingChanged, this, &PageReader::OnLoadingChanged);
   connect(page_, &QWebEnginePage::renderProcessTerminated, this, &PageReader::OnRendererEnded);
+  connect(page_->profile(), &QWebEngineProfile::downloadRequested, this, &PageReader::OnDownload);
+  downloadWait_.setSingleShot(true);
+  downloadWait_.setInterval(kDownloadWait);
+  connect(&downloadWait_, &QTimer::timeout, this, &PageReader::TellStoppedLoad);
   pressWait_.setSingleShot(true);
   connect(&pressWait_, &QTimer::timeout, this, &PageReader::GiveUpWaiting);
 }
@@ -101,6 +107,7 @@ void PageReader::OnLoadingChanged(const QWebEngineLoadingInfo& info) {
       // The last document stands until this load ends; a read of the page
       // that goes would never answer.
       ++load_;
+      TellStoppedLoad();
       EndReadingWithLastDocument();
       if (shown_ != Shown::Loading) beforeLoad_ = shown_;
       shown_ = Shown::Loading;
@@ -120,8 +127,12 @@ void PageReader::OnLoadingChanged(const QWebEngineLoadingInfo& info) {
     case QWebEngineLoadingInfo::LoadStoppedStatus:
       // Cut short, as when a link turns into a download: the page shown is
       // still the one it showed, read as before if it was one that loaded.
+      // When the address is a file that the engine would download, the
+      // download is asked for only after the stop: the stop is told once it
+      // is in, or once it has had time to come.
       shown_ = beforeLoad_ == Shown::Page ? Shown::Page : Shown::Error;
-      emit LoadFailed(Failure(info));
+      stoppedLoad_ = Failure(info);
+      downloadWait_.start();
       return;
     case QWebEngineLoadingInfo::LoadFailedStatus:
       // The control shows an error page now, which is not read.
@@ -136,9 +147,24 @@ void PageReader::OnRendererEnded(QWebEnginePage::RenderProcessTerminationStatus 
   ++load_;
   shown_ = Shown::NoRenderer;
   pressWait_.stop();
+  TellStoppedLoad();
   const bool pressWaits = std::exchange(read_, ReadUnderWay{}).press;
   if (pressWaits) emit ReadFailed(ReadFailure::RendererEnded);
   emit RendererEnded({EndKind(status), exitCode, MemoryMapLimit()});
+}
+
+void PageReader::OnDownload(QWebEngineDownloadRequest* download) {
+  // Left as it is, the download is cancelled.
+  if (download->page() != page_ || !stoppedLoad_) return;
+  stoppedLoad_->kind = LoadFailure::Kind::NotAPage;
+  stoppedLoad_->code = 0;
+  stoppedLoad_->detail = download->mimeType();
+  TellStoppedLoad();
+}
+
+void PageReader::TellStoppedLoad() {
+  downloadWait_.stop();
+  if (const std::optional<LoadFailure> stopped = std::exchange(stoppedLoad_, std::nullopt)) emit LoadFailed(*stopped);
 }
 
 void PageReader::StartRead() {

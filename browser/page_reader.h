@@ -20,10 +20,12 @@
 #include <chrono>
 #include <cstdint>
 #include <memory>
+#include <optional>
 
 #include "browser/web_browser.h"
 #include "document/document.h"
 
+class QWebEngineDownloadRequest;
 class QWebEngineLoadingInfo;
 
 namespace quorvane {
@@ -80,6 +82,8 @@ class PageReader final : public QObject {
 
   void OnLoadingChanged(const QWebEngineLoadingInfo& info);
   void OnRendererEnded(QWebEnginePage::RenderProcessTerminationStatus status, int exitCode);
+  void OnDownload(QWebEngineDownloadRequest* download);
+  void TellStoppedLoad();
   void StartRead();
   void OnRead(std::uint64_t load, const QVariant& result);
   // The request that waits for the read under way stops waiting for it.
@@ -92,6 +96,11 @@ class PageReader final : public QObject {
   Shown shown_ = Shown::Nothing;
   Shown beforeLoad_ = Shown::Nothing;  // what a load cut short leaves shown
   std::uint64_t load_ = 0;             // counts main-frame documents; tells stale reads apart
+  // A main-frame load that was stopped, told once the engine has said
+  // whether it became a download, or after kDownloadWait.
+  static constexpr std::chrono::milliseconds kDownloadWait{1000};
+  std::optional<LoadFailure> stoppedLoad_;
+  QTimer downloadWait_;
   // The read under way in the engine, and who waits for it: the ready
   // notification of its load, a press. A press that gave up waiting leaves
   // it running, since the engine cannot take it back: its answer still

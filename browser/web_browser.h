@@ -16,7 +16,8 @@ struct LoadFailure {
   enum class Kind {
     Network,     // the engine's network error `code`, named `detail` (net::ERR_…)
     HttpStatus,  // the server answered with HTTP status `code`
-    Stopped,     // cut short, as when the address turned out to be a download
+    Stopped,     // cut short
+    NotAPage,    // the address is a file that the engine would download; `detail` is its type, if known
     Unreadable,  // the page loaded, but its first read could not be used
     Refused,     // the page went where the control reads nothing (about:blank and the like), at `address`
   };

@@ -98,7 +98,7 @@ frm_Main::frm_Main(WebBrowser* browser, ErrorReport report)
 
   connect(web_Event, &WebBrowser::ProgressChange, this, &frm_Main::ShowProgress);
   connect(web_Event, &WebBrowser::LoadFailed, this, [this](const LoadFailure& failure) {
-    ShowFailure(CannotLoad(LoadFailureReason(failure)) + u'\n' + address_);
+    ShowFailure(CannotLoad(LoadFailureReason(failure)) + u'\n' + ShownAddress(address_));
   });
   connect(web_Event, &WebBrowser::RendererEnded, this, [this](const RendererEnd& end) {
     const QString ended = RendererEndedText(end);
@@ -107,7 +107,7 @@ frm_Main::frm_Main(WebBrowser* browser, ErrorReport report)
       cmd_Run->setEnabled(false);
       ShowNotice(ended);
     }
-    ShowFailure(ended + u'\n' + address_);
+    ShowFailure(ended + u'\n' + ShownAddress(address_));
   });
 }
 

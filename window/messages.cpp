@@ -2,6 +2,7 @@
 
 #include <string.h>
 
+#include <QRegularExpression>
 #include <csignal>
 
 namespace quorvane {
@@ -77,7 +78,13 @@ QString LoadFailureReason(const LoadFailure& failure) {
       break;
     case LoadFailure::Kind::Refused:
       reason = QStringLiteral("ページが http と https のほかの場所へ移ろうとしました (%1)")
-                   .arg(failure.address.toString(QUrl::RemoveUserInfo));
+                   .arg(ShownAddress(failure.address.toString()));
+      break;
+    case LoadFailure::Kind::NotAPage:
+      reason = failure.detail.isEmpty()
+                   ? QStringLiteral("ウェブページではなく、ダウンロードするファイルです")
+                   : QStringLiteral("ウェブページではなく、ダウンロードするファイルです (種類: %1)")
+                         .arg(ShownAddress(failure.detail));
       break;
   }
   return reason;
@@ -86,7 +93,25 @@ QString LoadFailureReason(const LoadFailure& failure) {
 QString CannotLoad(const QString& reason) { return QStringLiteral("ページを読み込めませんでした: ") + reason; }
 
 QString CannotLoadLine(const QString& address, const QString& reason) {
-  return QStringLiteral("ページを読み込めませんでした (%1): %2").arg(address, reason);
+  return QStringLiteral("ページを読み込めませんでした (%1): %2").arg(ShownAddress(address), reason);
+}
+
+QString TimedOutLine(double seconds, const QString& address) {
+  return QStringLiteral("%1 秒待ってもページの読み込みが終わりませんでした: %2")
+      .arg(seconds)
+      .arg(ShownAddress(address));
+}
+
+QString ShownAddress(const QString& address) {
+  // The user name and password of an address: everything between "//" and
+  // the last "@" before the path.
+  static const QRegularExpression kUserInfo(QStringLiteral("^([A-Za-z][A-Za-z0-9+.-]*://)[^/?#]*@"));
+  QString shown = QString(address).replace(kUserInfo, QStringLiteral("\\1"));
+  if (shown.size() <= kLongestAddress) return shown;
+  qsizetype head = kLongestAddress / 2, tail = kLongestAddress - head - 1;
+  if (shown.at(head - 1).isHighSurrogate()) --head;  // never half a character
+  if (shown.at(shown.size() - tail).isLowSurrogate()) --tail;
+  return shown.left(head) + u'…' + shown.right(tail);
 }
 
 QString RendererEndedText(const RendererEnd& end) {

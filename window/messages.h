@@ -23,6 +23,14 @@ QString RendererEndedText(const RendererEnd& end);
 // address on a line of its own, and for --print's one line.
 QString CannotLoad(const QString& reason);
 QString CannotLoadLine(const QString& address, const QString& reason);
+// That --print waited `seconds` for the page at `address`.
+QString TimedOutLine(double seconds, const QString& address);
+
+// An address or path as a message shows it: without the user name and
+// password of an address, and one longer than kLongestAddress characters
+// shortened to that many in the middle, with "…".
+inline constexpr qsizetype kLongestAddress = 200;
+QString ShownAddress(const QString& address);
 
 // The box's hint while the page loads, with how far it has got when that is
 // known (0 to 100), and once the page is ready.
