@@ -1,6 +1,7 @@
 #include "browser/locked_page.h"
 
 #include <QFile>
+#include <QWebEngineCookieStore>
 #include <QWebEngineFileSystemAccessRequest>
 #include <QWebEngineFullScreenRequest>
 #include <QWebEngineProfile>
@@ -54,6 +55,14 @@ constexpr Setting kSettings[] = {
     {QWebEngineSettings::NavigateOnDropEnabled, false},
 };
 
+// Whether `url` names a whole site: the engine asks about a site's storage
+// (IndexedDB, the Cache API, Web SQL, service workers, local storage) with
+// the sites of the page and of its top frame, and about cookies with the
+// addresses that they go with.
+bool IsSite(const QUrl& url) {
+  return (url.path().isEmpty() || url.path() == u"/") && !url.hasQuery() && !url.hasFragment();
+}
+
 }  // namespace
 
 void LockProfile(QWebEngineProfile& profile) {
@@ -62,6 +71,16 @@ void LockProfile(QWebEngineProfile& profile) {
   // A link to mailto: and the like would start another program.
   settings.setUnknownUrlSchemePolicy(QWebEngineSettings::DisallowUnknownUrlSchemes);
   profile.setUrlRequestInterceptor(new RequestFilter(&profile));
+  // A page stores nothing: what it would keep (hundreds of megabytes, in the
+  // memory of an off-the-record profile) cannot change a table's text. A
+  // site's storage is refused; so are the cookies of the page at a site's
+  // root, which the engine asks about the same way.
+  profile.cookieStore()->setCookieFilter([](const QWebEngineCookieStore::FilterRequest& request) {
+    return !(IsSite(request.origin) && IsSite(request.firstPartyUrl));
+  });
+  // And what the profile would put on disk even off the record (the empty
+  // folder of its quotas) has nowhere to go: a folder that cannot be made.
+  profile.setPersistentStoragePath(QStringLiteral("/dev/null/quorvane"));
 }
 
 LockedPage::LockedPage(QWebEngineProfile* profile, QObject* parent) : QWebEnginePage(profile, parent) {

@@ -63,8 +63,8 @@ class LockedPageTest : public QObject {
 
  private slots:
   void initTestCase() {
-    for (const char* page :
-         {"event.html", "asking.html", "leaving.html", "windows.html", "calling_out.html", "submitting.html"})
+    for (const char* page : {"event.html", "asking.html", "leaving.html", "windows.html", "calling_out.html",
+                             "submitting.html", "storing.html"})
       server_.ServePage(QString::fromLatin1(page));
     server_.Serve("/busy.html", HttpTestServer::Html(kBusyPage, true));
   }
@@ -205,6 +205,20 @@ class LockedPageTest : public QObject {
     QTRY_VERIFY_WITH_TIMEOUT(f.Ready(), kLoadTimeoutMs);
     QTRY_COMPARE_WITH_TIMEOUT(ShownUrl(*f.browser), QUrl(QStringLiteral("about:blank")), kLoadTimeoutMs);
     QCOMPARE(f.Run(), ExpectedSnippet(QStringLiteral("出発"), QStringLiteral("\n")));
+  }
+
+  // A page keeps nothing through the Cache API, IndexedDB or local storage,
+  // and the tool's memory stays where it was while it tries 300 MB of each.
+  void aPageStoresNothing() {
+    ShownWindowFixture<WebEngineBrowser> f;
+    f.Load(server_.Url("/storing.html"));
+    QTRY_VERIFY_WITH_TIMEOUT(f.Ready(), kLoadTimeoutMs);
+    const qint64 before = TreeResidentKb(QCoreApplication::applicationPid());
+    QTRY_COMPARE_WITH_TIMEOUT(
+        f.Run(), ExpectedSnippet(QStringLiteral("Cache 0 MB IndexedDB 0 MB localStorage 0 MB"), QStringLiteral("\n")),
+        kLoadTimeoutMs);
+    const qint64 grown = TreeResidentKb(QCoreApplication::applicationPid()) - before;
+    QVERIFY2(grown < 100 * 1024, qPrintable(QStringLiteral("%1 kB more").arg(grown)));
   }
 
   // Today's engine would take 40 s and more for the 500 windows.

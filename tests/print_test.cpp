@@ -63,6 +63,7 @@ class PrintTest : public QObject {
   void initTestCase() {
     server_.ServePage(QStringLiteral("event.html"));
     server_.ServePage(QStringLiteral("event_sjis.html"), "text/html");
+    server_.ServePage(QStringLiteral("storing.html"));
     server_.Serve("/endless.html", HttpTestServer::Endless());
     for (const auto& [path, type] : {std::pair{"/document.pdf", "application/pdf"},
                                      {"/archive.zip", "application/zip"},
@@ -522,6 +523,30 @@ class PrintTest : public QObject {
       QVERIFY2(outcome.err.startsWith("quorvane: "), outcome.err);
     }
     QVERIFY2(outcome.err.contains("quorvane: ページを読み込めませんでした (" + address.toUtf8() + "): "), outcome.err);
+  }
+
+  // A run leaves nothing in the user's home or in /tmp, on a page that
+  // stores what it can and asks for the sound devices, in the window.
+  void aRunLeavesNothingBehind() {
+    QTemporaryDir home;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("HOME"), home.path());
+    for (const char* name : {"XDG_DATA_HOME", "XDG_CONFIG_HOME", "XDG_CACHE_HOME", "XDG_STATE_HOME"})
+      environment.remove(QString::fromLatin1(name));
+    const QDir temporary(QStringLiteral("/tmp"));
+    const QStringList sound{QStringLiteral("pulse-*")};
+    const QStringList soundBefore = temporary.entryList(sound, QDir::AllEntries | QDir::Hidden | QDir::System);
+    QProcess tool;
+    tool.setProcessEnvironment(environment);
+    tool.start(QStringLiteral(QUORVANE_BINARY), {"--url", server_.Url("/storing.html")});  // the window, off screen
+    QVERIFY(tool.waitForStarted());
+    QTRY_VERIFY_WITH_TIMEOUT(server_.Requests("/stored") > 0 || tool.state() == QProcess::NotRunning, kToolTimeoutMs);
+    QCOMPARE(tool.state(), QProcess::Running);
+    tool.terminate();
+    QVERIFY(tool.waitForFinished());
+    QCOMPARE(QDir(home.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot),
+             QStringList());
+    QCOMPARE(temporary.entryList(sound, QDir::AllEntries | QDir::Hidden | QDir::System), soundBefore);
   }
 
   // In the window too: a page that runs out of memory ends its renderer,
