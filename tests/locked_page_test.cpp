@@ -207,15 +207,17 @@ class LockedPageTest : public QObject {
     QCOMPARE(f.Run(), ExpectedSnippet(QStringLiteral("出発"), QStringLiteral("\n")));
   }
 
-  // A page keeps nothing through the Cache API, IndexedDB or local storage,
-  // and the tool's memory stays where it was while it tries 300 MB of each.
+  // A page keeps nothing through the Cache API, IndexedDB, local storage or
+  // its private file system, and the tool's memory stays where it was while
+  // it tries 300 MB of each.
   void aPageStoresNothing() {
     ShownWindowFixture<WebEngineBrowser> f;
     f.Load(server_.Url("/storing.html"));
     QTRY_VERIFY_WITH_TIMEOUT(f.Ready(), kLoadTimeoutMs);
     const qint64 before = TreeResidentKb(QCoreApplication::applicationPid());
     QTRY_COMPARE_WITH_TIMEOUT(
-        f.Run(), ExpectedSnippet(QStringLiteral("Cache 0 MB IndexedDB 0 MB localStorage 0 MB"), QStringLiteral("\n")),
+        f.Run(),
+        ExpectedSnippet(QStringLiteral("Cache 0 MB IndexedDB 0 MB localStorage 0 MB files 0 MB"), QStringLiteral("\n")),
         kLoadTimeoutMs);
     const qint64 grown = TreeResidentKb(QCoreApplication::applicationPid()) - before;
     QVERIFY2(grown < 100 * 1024, qPrintable(QStringLiteral("%1 kB more").arg(grown)));
