@@ -84,7 +84,8 @@ void LockProfile(QWebEngineProfile& profile) {
 }
 
 LockedPage::LockedPage(QWebEngineProfile* profile, QObject* parent) : QWebEnginePage(profile, parent) {
-  scripts().insert(GuardScript());
+  scripts().insert(DocumentScript(QStringLiteral("page_guard"), QWebEngineScript::ApplicationWorld));
+  scripts().insert(DocumentScript(QStringLiteral("page_storage"), QWebEngineScript::MainWorld));
   connect(this, &QWebEnginePage::featurePermissionRequested, this, [this](const QUrl& origin, Feature feature) {
     setFeaturePermission(origin, feature, PermissionDeniedByUser);
   });
@@ -97,13 +98,13 @@ LockedPage::LockedPage(QWebEngineProfile* profile, QObject* parent) : QWebEngine
           [](QWebEngineFileSystemAccessRequest request) { request.reject(); });
 }
 
-QWebEngineScript LockedPage::GuardScript() {
-  QFile file(QStringLiteral(":/quorvane/page_guard.js"));
-  if (!file.open(QIODevice::ReadOnly)) qFatal("missing resource page_guard.js");
+QWebEngineScript LockedPage::DocumentScript(const QString& name, quint32 world) {
+  QFile file(QStringLiteral(":/quorvane/%1.js").arg(name));
+  if (!file.open(QIODevice::ReadOnly)) qFatal("missing resource %s.js", qPrintable(name));
   QWebEngineScript script;
-  script.setName(QStringLiteral("page_guard"));
+  script.setName(name);
   script.setSourceCode(QString::fromUtf8(file.readAll()));
-  script.setWorldId(QWebEngineScript::ApplicationWorld);
+  script.setWorldId(world);
   script.setInjectionPoint(QWebEngineScript::DocumentCreation);
   script.setRunsOnSubFrames(true);
   return script;

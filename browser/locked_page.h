@@ -38,9 +38,10 @@ class LockedPage final : public QWebEnginePage {
   void javaScriptConsoleMessage(JavaScriptConsoleMessageLevel, const QString&, int, const QString&) override {}
 
  private:
-  // page_guard.js, for every document and frame of the page, in a script
-  // world of its own.
-  static QWebEngineScript GuardScript();
+  // The script `name`.js, for every document and frame of the page, in
+  // `world`: page_guard.js in a world of its own, page_storage.js in the
+  // page's.
+  static QWebEngineScript DocumentScript(const QString& name, quint32 world);
 
   enum class Place { Nowhere, Web, Files };
   static Place PlaceOf(const QUrl& url);

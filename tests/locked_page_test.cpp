@@ -64,7 +64,7 @@ class LockedPageTest : public QObject {
  private slots:
   void initTestCase() {
     for (const char* page : {"event.html", "asking.html", "leaving.html", "windows.html", "calling_out.html",
-                             "submitting.html", "storing.html"})
+                             "submitting.html", "storing.html", "remembering.html"})
       server_.ServePage(QString::fromLatin1(page));
     server_.Serve("/busy.html", HttpTestServer::Html(kBusyPage, true));
   }
@@ -221,6 +221,14 @@ class LockedPageTest : public QObject {
         kLoadTimeoutMs);
     const qint64 grown = TreeResidentKb(QCoreApplication::applicationPid()) - before;
     QVERIFY2(grown < 100 * 1024, qPrintable(QStringLiteral("%1 kB more").arg(grown)));
+  }
+
+  // Local and session storage are the document's own, in memory and small:
+  // a page that keeps its settings there builds its tables as before.
+  void aPageKeepsSmallSettingsWhileItIsShown() {
+    const ToolOutcome outcome = RunTool({"--print", "--url", server_.Url("/remembering.html")});
+    QVERIFY2(outcome.status == 0, outcome.err);
+    QCOMPARE(QString::fromUtf8(outcome.out), ExpectedSnippet(QStringLiteral("初級,中級,QuotaExceededError")));
   }
 
   // Today's engine would take 40 s and more for the 500 windows.
