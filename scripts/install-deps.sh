@@ -10,8 +10,11 @@
 #                            Benchmark (its smoke test) and the package test's
 #                            checkers, Xvfb for a window drawn on a real X
 #                            server, weston with Qt's Wayland plug-in for
-#                            one drawn on a Wayland compositor, and
-#                            clang-format for the format check
+#                            one drawn on a Wayland compositor,
+#                            clang-format for the format check, and the
+#                            PulseAudio client library, through which the
+#                            engine would reach a sound server, for the test
+#                            that it reaches none
 #   install-deps.sh --bench  also what the benchmarks need: Google Benchmark
 #                            and valgrind
 #
@@ -42,7 +45,7 @@ binary_field() {
 # Relations in the syntax of debian/control, beside its Build-Depends.
 relations=$(binary_field Recommends)
 [ "$wanted_tests" -eq 0 ] ||
-  relations+=", libgtest-dev, libbenchmark-dev, lintian, appstream, desktop-file-utils, xvfb, weston, qt6-wayland, clang-format"
+  relations+=", libgtest-dev, libbenchmark-dev, lintian, appstream, desktop-file-utils, xvfb, weston, qt6-wayland, clang-format, libpulse0"
 [ "$wanted_bench" -eq 0 ] || relations+=", libbenchmark-dev, valgrind"
 
 # dpkg-checkbuilddeps (dpkg-dev, which the build needs anyway) tells whether
