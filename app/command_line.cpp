@@ -11,6 +11,7 @@
 #include <cstring>
 
 #include "app/exit_status.h"
+#include "window/messages.h"
 
 namespace quorvane {
 namespace {
@@ -33,6 +34,15 @@ QString FileUrl(const QByteArray& path) {
   const QString text = QString::fromUtf8(absolute);
   if (text.toUtf8() == absolute) return QUrl::fromLocalFile(text).toString();
   return QString::fromLatin1("file://" + absolute.toPercentEncoding("/"));
+}
+
+// An address or a path as a line shows it (ShownAddress): text when it is
+// UTF-8, its bytes when it is not.
+QByteArray Shown(const QByteArray& address) {
+  const QString text = QString::fromUtf8(address);
+  if (text.toUtf8() == address) return ShownAddress(text).toUtf8();
+  if (address.size() <= kLongestAddress) return address;
+  return address.left(kLongestAddress / 2) + "…" + address.right(kLongestAddress / 2 - 1);
 }
 
 // Whether `argument` begins with a URL's scheme and its colon.
@@ -82,21 +92,21 @@ QString PageAddress(const QByteArray& argument, QByteArray* problem) {
   // of the address (a data: URL is seldom a valid one).
   const QByteArray scheme = argument.left(argument.indexOf(':')).toLower();
   if (scheme != "http" && scheme != "https" && scheme != "file") {
-    *problem = argument + " is not an http, https or file address";
+    *problem = Shown(argument) + " is not an http, https or file address";
     return {};
   }
   const QUrl url(QString::fromUtf8(argument), QUrl::StrictMode);
   if (!url.isValid()) {
-    *problem = argument + " is not a valid address";
+    *problem = Shown(argument) + " is not a valid address";
     return {};
   }
   if (scheme == "http" || scheme == "https") {
     if (!url.host().isEmpty()) return url.toString();
-    *problem = "no host in " + argument;
+    *problem = "no host in " + Shown(argument);
     return {};
   }
   if (url.isLocalFile()) return url.toString();
-  *problem = argument + " is not an http, https or file address";
+  *problem = Shown(argument) + " is not an http, https or file address";
   return {};
 }
 
@@ -106,7 +116,7 @@ QByteArray PageFileProblem(const QString& address) {
   // The path's bytes, as FileUrl encoded them: a name that is not UTF-8 too.
   const QByteArray path = QByteArray::fromPercentEncoding(url.path(QUrl::FullyEncoded).toLatin1());
   const auto cannot = [&](const char* why) {
-    return "ページを読み込めませんでした (" + path + "): " + QByteArray(why);
+    return "ページを読み込めませんでした (" + Shown(path) + "): " + QByteArray(why);
   };
   struct stat status {};
   if (::stat(path.constData(), &status) != 0) {

@@ -15,6 +15,7 @@
 #include "app/event_page.h"
 #include "app/platform_start.h"
 #include "app/print_snippet.h"
+#include "app/standard_error.h"
 #include "app/window_application.h"
 #include "browser/engine_process.h"
 #include "browser/web_engine_browser.h"
@@ -58,14 +59,15 @@ int Usage(const QByteArray& problem) {
   return Code(ExitStatus::UsageError);
 }
 
-int RunWindow(int& argc, char** argv, const QString& address) {
+int RunWindow(int& argc, char** argv, const QString& address, bool engineOutput) {
   if (const QByteArray problem = NoScreenDeviceProblem(); !problem.isEmpty()) {
-    std::fprintf(stderr, "quorvane: %s\n", problem.constData());
+    Complain(problem);
     return Code(ExitStatus::Failed);
   }
   StartPlatformQuietly();
   QApplication app(argc, argv);
   PlatformStarted();
+  if (!engineOutput) KeepStandardErrorForTheTool();
 
   QLocale::setDefault(QLocale(QLocale::Japanese, QLocale::Japan));
   QTranslator qtTranslations;
@@ -110,5 +112,5 @@ int main(int argc, char** argv) {
   const bool engineOutput = PrepareEngineProcess();
   if (line.action == CommandLine::Action::Print)
     return Code(PrintSnippet(qtArgc, qtArgv, line.address, line.timeoutSeconds, engineOutput));
-  return RunWindow(qtArgc, qtArgv, line.address);
+  return RunWindow(qtArgc, qtArgv, line.address, engineOutput);
 }

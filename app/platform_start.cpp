@@ -11,6 +11,7 @@
 #include <cstring>
 
 #include "app/exit_status.h"
+#include "app/standard_error.h"
 #include "window/messages.h"
 
 namespace quorvane {
@@ -62,7 +63,14 @@ void WindowMessages(QtMsgType type, const QMessageLogContext& context, const QSt
   }
   const bool error = type == QtCriticalMsg || type == QtFatalMsg;
   const bool platform = context.category && std::strncmp(context.category, "qt.qpa.", 7) == 0;
-  if (notesAskedFor || type == QtFatalMsg || (error && !platform)) qtHandler(type, context, message);
+  if (!notesAskedFor && type != QtFatalMsg && !(error && !platform)) return;
+  if (ToolErrors() == stderr) {
+    qtHandler(type, context, message);
+    return;
+  }
+  // Standard error is the tool's alone by now (KeepStandardErrorForTheTool).
+  std::fprintf(ToolErrors(), "%s\n", qUtf8Printable(qFormatLogMessage(type, context, message)));
+  std::fflush(ToolErrors());
 }
 
 }  // namespace

@@ -1,14 +1,12 @@
 #include "app/print_snippet.h"
 
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <QApplication>
 #include <QEventLoop>
 #include <QTimer>
 #include <cerrno>
 #include <cstring>
 
+#include "app/standard_error.h"
 #include "browser/web_engine_browser.h"
 #include "document/run_handler.h"
 #include "snippet/choice_list.h"
@@ -18,34 +16,13 @@
 namespace quorvane {
 namespace {
 
-// Where the tool's own lines go: standard error as the tool was given it.
-std::FILE* toolErrors = stderr;
-
 // Standard error carries the outcome alone: Qt's notes on a display without
 // OpenGL and the like are left out, its errors are not.
 void OnlyErrors(QtMsgType type, const QMessageLogContext&, const QString& message) {
   if (type == QtCriticalMsg || type == QtFatalMsg) {
-    std::fprintf(toolErrors, "%s\n", VisibleControls(message.toUtf8()).constData());
-    std::fflush(toolErrors);
+    std::fprintf(ToolErrors(), "%s\n", VisibleControls(message.toUtf8()).constData());
+    std::fflush(ToolErrors());
   }
-}
-
-// The engine's processes also write to standard error of their own accord,
-// as V8 does when a page runs out of memory. They get /dev/null for it, and
-// the tool keeps standard error for itself, open in no other process.
-void KeepStandardErrorForTheTool() {
-  const int tool = ::fcntl(STDERR_FILENO, F_DUPFD_CLOEXEC, 3);
-  if (tool < 0) return;
-  std::FILE* stream = ::fdopen(tool, "w");
-  const int null = ::open("/dev/null", O_WRONLY | O_CLOEXEC);
-  if (stream && null >= 0 && ::dup2(null, STDERR_FILENO) >= 0) {
-    toolErrors = stream;
-  } else if (stream) {
-    std::fclose(stream);
-  } else {
-    ::close(tool);
-  }
-  if (null >= 0) ::close(null);
 }
 
 }  // namespace
@@ -104,11 +81,8 @@ ExitStatus PrintPage(WebBrowser& browser, const QString& address, double timeout
   QObject::connect(&browser, &WebBrowser::RendererEnded, &loop, [&](const RendererEnd& end) {
     finish(ExitStatus::LoadFailed, CannotLoadLine(address, RendererEndedText(end)));
   });
-  QTimer::singleShot(static_cast<int>(timeoutSeconds * 1000), &loop, [&] {
-    finish(ExitStatus::TimedOut, QStringLiteral("%1 秒待ってもページの読み込みが終わりませんでした: %2")
-                                     .arg(timeoutSeconds)
-                                     .arg(ShownAddress(address)));
-  });
+  QTimer::singleShot(static_cast<int>(timeoutSeconds * 1000), &loop,
+                     [&] { finish(ExitStatus::TimedOut, TimedOutLine(timeoutSeconds, address)); });
 
   browser.Navigate(address);
   if (!done) loop.exec();
@@ -129,7 +103,7 @@ ExitStatus PrintSnippet(int& argc, char** argv, const QString& address, double t
   WebEngineBrowser browser;
   browser.setAttribute(Qt::WA_DontShowOnScreen);
   browser.show();
-  return PrintPage(browser, address, timeoutSeconds, stdout, toolErrors);
+  return PrintPage(browser, address, timeoutSeconds, stdout, ToolErrors());
 }
 
 }  // namespace quorvane

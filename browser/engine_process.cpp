@@ -10,6 +10,30 @@
 #include "browser/engine_version.h"
 
 namespace quorvane {
+namespace {
+
+// Chromium's switches of the tool, each for what a page's tables never need
+// and the request filter cannot refuse. A switch that the user's own engine
+// flags name takes their value instead.
+struct EngineSwitch {
+  const char* name;
+  const char* value;
+};
+constexpr EngineSwitch kEngineSwitches[] = {
+    // WebTransport opens connections of its own, which no request shows;
+    // the File System Access API and the page's private file system would
+    // keep what a page writes.
+    {"--disable-blink-features", "WebTransport,FileSystemAccess"},
+    // WebRTC looks for a way through over UDP (STUN, ICE), which no request
+    // shows either; without a proxy this leaves it none.
+    {"--force-webrtc-ip-handling-policy", "disable_non_proxied_udp"},
+    // No sound: no sound server is opened, so none is asked for the devices
+    // it has, and nothing of it is left in the user's home or in /tmp.
+    {"--disable-audio-output", nullptr},
+    {"--disable-audio-input", nullptr},
+};
+
+}  // namespace
 
 bool PrepareEngineProcess() {
   // Chromium's sandbox cannot run as root, so only then is it off.
@@ -26,6 +50,11 @@ bool PrepareEngineProcess() {
   QByteArray flags = qgetenv("QTWEBENGINE_CHROMIUM_FLAGS");
   const bool log = flags.contains("--log-level") || flags.contains("--enable-logging");
   if (!log) flags += " --log-level=3";
+  for (const EngineSwitch& engineSwitch : kEngineSwitches) {
+    if (flags.contains(engineSwitch.name)) continue;
+    flags += QByteArray(" ") + engineSwitch.name;
+    if (engineSwitch.value) flags += QByteArray("=") + engineSwitch.value;
+  }
   // V8 runs the page's scripts without its compilers, where most of the
   // engine's exploited bugs have been, and so without WebAssembly. V8 flags
   // of the user's own (--js-flags) take the place of these.

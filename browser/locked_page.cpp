@@ -1,9 +1,12 @@
 #include "browser/locked_page.h"
 
+#include <QFile>
+#include <QWebEngineCookieStore>
 #include <QWebEngineFileSystemAccessRequest>
 #include <QWebEngineFullScreenRequest>
 #include <QWebEngineProfile>
 #include <QWebEngineRegisterProtocolHandlerRequest>
+#include <QWebEngineScriptCollection>
 #include <QWebEngineSettings>
 
 #include "browser/engine_version.h"
@@ -47,12 +50,24 @@ constexpr Setting kSettings[] = {
     {QWebEngineSettings::ScreenCaptureEnabled, false},
     {QWebEngineSettings::AllowGeolocationOnInsecureOrigins, false},
     {QWebEngineSettings::WebRTCPublicInterfacesOnly, true},
+    // The page's icon is fetched by the engine itself, past the request
+    // filter: it is never shown.
+    {QWebEngineSettings::AutoLoadIconsForPage, false},
+    {QWebEngineSettings::TouchIconsEnabled, false},
     // No lookups or pings beyond what the page itself loads.
     {QWebEngineSettings::DnsPrefetchEnabled, false},
     {QWebEngineSettings::HyperlinkAuditingEnabled, false},
     // A file dropped on the control in the window would be loaded in it.
     {QWebEngineSettings::NavigateOnDropEnabled, false},
 };
+
+// Whether `url` names a whole site: the engine asks about a site's storage
+// (IndexedDB, the Cache API, Web SQL, service workers, local storage) with
+// the sites of the page and of its top frame, and about cookies with the
+// addresses that they go with.
+bool IsSite(const QUrl& url) {
+  return (url.path().isEmpty() || url.path() == u"/") && !url.hasQuery() && !url.hasFragment();
+}
 
 }  // namespace
 
@@ -62,9 +77,21 @@ void LockProfile(QWebEngineProfile& profile) {
   // A link to mailto: and the like would start another program.
   settings.setUnknownUrlSchemePolicy(QWebEngineSettings::DisallowUnknownUrlSchemes);
   profile.setUrlRequestInterceptor(new RequestFilter(&profile));
+  // A page stores nothing: what it would keep (hundreds of megabytes, in the
+  // memory of an off-the-record profile) cannot change a table's text. A
+  // site's storage is refused; so are the cookies of the page at a site's
+  // root, which the engine asks about the same way.
+  profile.cookieStore()->setCookieFilter([](const QWebEngineCookieStore::FilterRequest& request) {
+    return !(IsSite(request.origin) && IsSite(request.firstPartyUrl));
+  });
+  // And what the profile would put on disk even off the record (the empty
+  // folder of its quotas) has nowhere to go: a folder that cannot be made.
+  profile.setPersistentStoragePath(QStringLiteral("/dev/null/quorvane"));
 }
 
 LockedPage::LockedPage(QWebEngineProfile* profile, QObject* parent) : QWebEnginePage(profile, parent) {
+  scripts().insert(DocumentScript(QStringLiteral("page_guard"), QWebEngineScript::ApplicationWorld));
+  scripts().insert(DocumentScript(QStringLiteral("page_storage"), QWebEngineScript::MainWorld));
 #if QUORVANE_ENGINE_ASKS_THROUGH_QWEBENGINEPERMISSION
   connect(this, &QWebEnginePage::permissionRequested, this, [](QWebEnginePermission permission) { permission.deny(); });
 #else
@@ -79,6 +106,18 @@ LockedPage::LockedPage(QWebEngineProfile* profile, QObject* parent) : QWebEngine
           [](QWebEngineRegisterProtocolHandlerRequest request) { request.reject(); });
   connect(this, &QWebEnginePage::fileSystemAccessRequested, this,
           [](QWebEngineFileSystemAccessRequest request) { request.reject(); });
+}
+
+QWebEngineScript LockedPage::DocumentScript(const QString& name, quint32 world) {
+  QFile file(QStringLiteral(":/quorvane/%1.js").arg(name));
+  if (!file.open(QIODevice::ReadOnly)) qFatal("missing resource %s.js", qPrintable(name));
+  QWebEngineScript script;
+  script.setName(name);
+  script.setSourceCode(QString::fromUtf8(file.readAll()));
+  script.setWorldId(world);
+  script.setInjectionPoint(QWebEngineScript::DocumentCreation);
+  script.setRunsOnSubFrames(true);
+  return script;
 }
 
 LockedPage::Place LockedPage::PlaceOf(const QUrl& url) {

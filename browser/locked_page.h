@@ -6,6 +6,7 @@
 #pragma once
 
 #include <QWebEnginePage>
+#include <QWebEngineScript>
 
 class QWebEngineProfile;
 
@@ -41,6 +42,11 @@ class LockedPage final : public QWebEnginePage {
   void javaScriptConsoleMessage(JavaScriptConsoleMessageLevel, const QString&, int, const QString&) override {}
 
  private:
+  // The script `name`.js, for every document and frame of the page, in
+  // `world`: page_guard.js in a world of its own, page_storage.js in the
+  // page's.
+  static QWebEngineScript DocumentScript(const QString& name, quint32 world);
+
   enum class Place { Nowhere, Web, Files };
   static Place PlaceOf(const QUrl& url);
 

@@ -2,7 +2,9 @@
 
 #include <QFile>
 #include <QPointer>
+#include <QWebEngineDownloadRequest>
 #include <QWebEngineLoadingInfo>
+#include <QWebEngineProfile>
 #include <QWebEngineScriptCollection>
 #include <utility>
 
@@ -30,6 +32,12 @@ LoadFailure Failure(const QWebEngineLoadingInfo& info) {
   else if (info.errorDomain() == QWebEngineLoadingInfo::HttpStatusCodeDomain)
     failure.kind = LoadFailure::Kind::HttpStatus;
   return failure;
+}
+
+// The places whose pages the control reads: the web, and files.
+bool IsReadable(const QUrl& url) {
+  const QString scheme = url.scheme();
+  return scheme == u"http" || scheme == u"https" || scheme == u"file";
 }
 
 RendererEnd::Kind EndKind(QWebEnginePage::RenderProcessTerminationStatus status) {
@@ -64,16 +72,23 @@ PageReader::PageReader(QWebEnginePage* page, QObject* parent) : QObject(parent),
   page_->scripts().insert(TableReaderScript());
   connect(page_, &QWebEnginePage::loadingChanged, this, &PageReader::OnLoadingChanged);
   connect(page_, &QWebEnginePage::renderProcessTerminated, this, &PageReader::OnRendererEnded);
+  connect(page_->profile(), &QWebEngineProfile::downloadRequested, this, &PageReader::OnDownload);
+  downloadWait_.setSingleShot(true);
+  downloadWait_.setInterval(kDownloadWait);
+  connect(&downloadWait_, &QTimer::timeout, this, &PageReader::TellStoppedLoad);
+  pressWait_.setSingleShot(true);
+  connect(&pressWait_, &QTimer::timeout, this, &PageReader::GiveUpWaiting);
 }
 
 void PageReader::ReadDocument() {
   switch (shown_) {
-    case Shown::Page: {
-      const bool running = read_.Running();  // then it answers this press too
+    case Shown::Page:
+      // A read under way answers this press too; each press waits its own
+      // while for it.
       read_.press = true;
-      if (!running) StartRead();
+      pressWait_.start(AnswerBound(lastRead_));
+      if (!read_.running) StartRead();
       return;
-    }
     case Shown::NoRenderer:
       emit ReadFailed(ReadFailure::RendererEnded);
       return;
@@ -93,11 +108,20 @@ void PageReader::OnLoadingChanged(const QWebEngineLoadingInfo& info) {
       // The last document stands until this load ends; a read of the page
       // that goes would never answer.
       ++load_;
+      TellStoppedLoad();
       EndReadingWithLastDocument();
       if (shown_ != Shown::Loading) beforeLoad_ = shown_;
       shown_ = Shown::Loading;
       return;
     case QWebEngineLoadingInfo::LoadSucceededStatus:
+      // about:blank and the like replace the page without the control being
+      // asked: they are not read, and the last document stands.
+      if (!IsReadable(info.url())) {
+        shown_ = Shown::Error;
+        shownFailure_ = LoadFailure{LoadFailure::Kind::Refused, 0, {}, info.url()};
+        emit LoadFailed(*shownFailure_);
+        return;
+      }
       shown_ = Shown::Page;
       shownFailure_.reset();
       read_.ready = true;
@@ -106,9 +130,12 @@ void PageReader::OnLoadingChanged(const QWebEngineLoadingInfo& info) {
     case QWebEngineLoadingInfo::LoadStoppedStatus:
       // Cut short, as when a link turns into a download: the page shown is
       // still the one it showed, read as before if it was one that loaded.
+      // When the address is a file that the engine would download, the
+      // download is asked for only after the stop: the stop is told once it
+      // is in, or once it has had time to come.
       shown_ = beforeLoad_ == Shown::Page ? Shown::Page : Shown::Error;
-      if (shown_ == Shown::Error) shownFailure_ = Failure(info);
-      emit LoadFailed(Failure(info));
+      stoppedLoad_ = Failure(info);
+      downloadWait_.start();
       return;
     case QWebEngineLoadingInfo::LoadFailedStatus:
       // The control shows an error page now, which is not read.
@@ -123,12 +150,33 @@ void PageReader::OnRendererEnded(QWebEnginePage::RenderProcessTerminationStatus 
   // A read under way never answers.
   ++load_;
   shown_ = Shown::NoRenderer;
+  pressWait_.stop();
+  TellStoppedLoad();
   const bool pressWaits = std::exchange(read_, ReadUnderWay{}).press;
   if (pressWaits) emit ReadFailed(ReadFailure::RendererEnded);
   emit RendererEnded({EndKind(status), exitCode, MemoryMapLimit(), !LaysOutLargePagesInFewMappings()});
 }
 
+void PageReader::OnDownload(QWebEngineDownloadRequest* download) {
+  // Left as it is, the download is cancelled.
+  if (download->page() != page_ || !stoppedLoad_) return;
+  stoppedLoad_->kind = LoadFailure::Kind::NotAPage;
+  stoppedLoad_->code = 0;
+  stoppedLoad_->detail = download->mimeType();
+  TellStoppedLoad();
+}
+
+void PageReader::TellStoppedLoad() {
+  downloadWait_.stop();
+  const std::optional<LoadFailure> stopped = std::exchange(stoppedLoad_, std::nullopt);
+  if (!stopped) return;
+  if (shown_ == Shown::Error) shownFailure_ = stopped;
+  emit LoadFailed(*stopped);
+}
+
 void PageReader::StartRead() {
+  read_.running = true;
+  readTime_.start();
   const std::uint64_t load = load_;
   // A page deleted with the read under way answers it with nothing, after
   // its reader may have gone.
@@ -140,6 +188,8 @@ void PageReader::StartRead() {
 void PageReader::OnRead(std::uint64_t load, const QVariant& result) {
   if (load != load_) return;  // a read of a document that is gone
   const auto waiting = std::exchange(read_, ReadUnderWay{});
+  lastRead_ = std::chrono::milliseconds(readTime_.elapsed());
+  pressWait_.stop();
   bool usable = true;
   try {
     if (result.typeId() != QMetaType::QString) throw Error(ErrorCode::Internal, "no table snapshot");
@@ -164,7 +214,13 @@ void PageReader::OnRead(std::uint64_t load, const QVariant& result) {
   }
 }
 
+void PageReader::GiveUpWaiting() {
+  if (!std::exchange(read_.press, false)) return;
+  emit ReadFailed(ReadFailure::NoAnswer);
+}
+
 void PageReader::EndReadingWithLastDocument() {
+  pressWait_.stop();
   if (std::exchange(read_, ReadUnderWay{}).press) emit DocumentRead(document_);
 }
 

@@ -5,12 +5,19 @@
 // first read comes before the load is told as ready. Nothing reads the page
 // in between, so an idle page costs nothing and each read sees the page as it
 // is then. A load that fails, a read that cannot be used and the end of the
-// renderer keep the last document read.
+// renderer keep the last document read. A read asked for that the page
+// leaves unanswered (a script that never yields, a page too large to lay
+// out) is given up after AnswerBound: the renderer may answer it later, and
+// the next request waits for that answer.
 #pragma once
 
+#include <QElapsedTimer>
 #include <QObject>
+#include <QTimer>
 #include <QWebEnginePage>
 #include <QWebEngineScript>
+#include <algorithm>
+#include <chrono>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -18,6 +25,7 @@
 #include "browser/web_browser.h"
 #include "document/document.h"
 
+class QWebEngineDownloadRequest;
 class QWebEngineLoadingInfo;
 
 namespace quorvane {
@@ -44,6 +52,15 @@ class PageReader final : public QObject {
   static QWebEngineScript TableReaderScript();
   static QString ReadCall();
 
+  // How long a request waits for its read, given how long the page's last
+  // read took: far beyond what an ordinary read takes (a read of a million
+  // cells takes a few seconds), and a few times a large page's own time.
+  static constexpr std::chrono::milliseconds kLeastAnswerBound{10000};
+  static constexpr int kAnswerBoundPerLastRead = 4;
+  static constexpr std::chrono::milliseconds AnswerBound(std::chrono::milliseconds lastRead) {
+    return std::max(kLeastAnswerBound, kAnswerBoundPerLastRead * lastRead);
+  }
+
  signals:
   // The first read of a main-frame load is in.
   void Ready();
@@ -68,8 +85,12 @@ class PageReader final : public QObject {
 
   void OnLoadingChanged(const QWebEngineLoadingInfo& info);
   void OnRendererEnded(QWebEnginePage::RenderProcessTerminationStatus status, int exitCode);
+  void OnDownload(QWebEngineDownloadRequest* download);
+  void TellStoppedLoad();
   void StartRead();
   void OnRead(std::uint64_t load, const QVariant& result);
+  // The request that waits for the read under way stops waiting for it.
+  void GiveUpWaiting();
   // Answers a press that waits for the read under way with the last document.
   void EndReadingWithLastDocument();
 
@@ -79,14 +100,24 @@ class PageReader final : public QObject {
   Shown beforeLoad_ = Shown::Nothing;                  // what a load cut short leaves shown
   std::optional<quorvane::LoadFailure> shownFailure_;  // whose error page is shown
   std::uint64_t load_ = 0;                             // counts main-frame documents; tells stale reads apart
-  // Who waits for the read under way: the ready notification of its load, a
-  // press. A read runs exactly while someone waits for it.
+  // A main-frame load that was stopped, told once the engine has said
+  // whether it became a download, or after kDownloadWait.
+  static constexpr std::chrono::milliseconds kDownloadWait{1000};
+  std::optional<LoadFailure> stoppedLoad_;
+  QTimer downloadWait_;
+  // The read under way in the engine, and who waits for it: the ready
+  // notification of its load, a press. A press that gave up waiting leaves
+  // it running, since the engine cannot take it back: its answer still
+  // gives the document, and a later press waits for it.
   struct ReadUnderWay {
+    bool running = false;
     bool ready = false;
     bool press = false;
-    bool Running() const { return ready || press; }
   };
   ReadUnderWay read_;
+  QElapsedTimer readTime_;                 // since the read under way started
+  std::chrono::milliseconds lastRead_{0};  // how long the last read that answered took
+  QTimer pressWait_;                       // ends a press's wait after AnswerBound
 };
 
 }  // namespace quorvane

@@ -17,8 +17,10 @@ struct LoadFailure {
   enum class Kind {
     Network,     // the engine's network error `code`, named `detail` (net::ERR_…)
     HttpStatus,  // the server answered with HTTP status `code`
-    Stopped,     // cut short, as when the address turned out to be a download
+    Stopped,     // cut short
+    NotAPage,    // the address is a file that the engine would download; `detail` is its type, if known
     Unreadable,  // the page loaded, but its first read could not be used
+    Refused,     // the page went where the control reads nothing (about:blank and the like), at `address`
   };
   Kind kind = Kind::Network;
   int code = 0;
@@ -41,6 +43,7 @@ struct RendererEnd {
 enum class ReadFailure {
   RendererEnded,  // the process that renders the page has ended
   Unusable,       // what the page gave back could not be made into a document
+  NoAnswer,       // the page did not answer in time: its scripts or its size keep the renderer busy
 };
 
 class WebBrowser : public QWidget {
@@ -65,6 +68,9 @@ class WebBrowser : public QWidget {
   // perhaps before it returns. A request made while a read runs is answered
   // by that read. While the control shows no page that loaded (a later load
   // runs, or failed and shows its error page) the answer is the last document.
+  // A read that the page leaves unanswered for longer than any ordinary read
+  // takes is answered with ReadFailed(NoAnswer); it goes on in the engine,
+  // and a later request waits for it rather than start another.
   virtual void ReadDocument() = 0;
 
  signals:

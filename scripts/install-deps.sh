@@ -9,9 +9,12 @@
 #   install-deps.sh --tests  also what the tests need: GoogleTest, Google
 #                            Benchmark (its smoke test) and the package test's
 #                            checkers, Xvfb (and xprop) for a window drawn on
-#                            a real X server, weston with Qt's Wayland plug-in for
-#                            one drawn on a Wayland compositor, and
-#                            clang-format for the format check
+#                            a real X server, weston with Qt's Wayland plug-in
+#                            for one drawn on a Wayland compositor,
+#                            clang-format 14 for the format check (on Debian
+#                            12), and the PulseAudio client library, through
+#                            which the engine would reach a sound server, for
+#                            the test that it reaches none
 #   install-deps.sh --bench  also what the benchmarks need: Google Benchmark
 #                            and valgrind
 #   install-deps.sh --backports
@@ -79,7 +82,7 @@ binary_field() {
 # Relations in the syntax of debian/control, beside its Build-Depends.
 relations=$(binary_field Recommends)
 [ "$wanted_tests" -eq 0 ] ||
-  relations+=", libgtest-dev, libbenchmark-dev, lintian, appstream, desktop-file-utils, xvfb, x11-utils, weston, qt6-wayland"
+  relations+=", libgtest-dev, libbenchmark-dev, lintian, appstream, desktop-file-utils, xvfb, x11-utils, weston, qt6-wayland, libpulse0"
 # The format check's clang-format is Debian 12's: each version formats a few
 # lines its own way, so the check runs with that one where it is.
 [ "$wanted_tests" -eq 0 ] || [ "$codename" != bookworm ] || relations+=", clang-format-14"

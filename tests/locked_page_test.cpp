@@ -6,6 +6,7 @@
 
 #include <QFile>
 #include <QProcess>
+#include <QUdpSocket>
 #include <QWebEngineSettings>
 #include <QWebEngineView>
 
@@ -69,7 +70,8 @@ class LockedPageTest : public QObject {
 
  private slots:
   void initTestCase() {
-    for (const char* page : {"event.html", "asking.html", "leaving.html", "windows.html"})
+    for (const char* page : {"event.html", "asking.html", "leaving.html", "windows.html", "calling_out.html",
+                             "submitting.html", "storing.html", "remembering.html"})
       server_.ServePage(QString::fromLatin1(page));
     server_.Serve("/busy.html", HttpTestServer::Html(kBusyPage, true));
   }
@@ -130,6 +132,7 @@ class LockedPageTest : public QObject {
     QTest::newRow("playing needs a gesture") << QWebEngineSettings::PlaybackRequiresUserGesture << true;
     QTest::newRow("screen capture") << QWebEngineSettings::ScreenCaptureEnabled << false;
     QTest::newRow("DNS prefetch") << QWebEngineSettings::DnsPrefetchEnabled << false;
+    QTest::newRow("the page's icon") << QWebEngineSettings::AutoLoadIconsForPage << false;
     QTest::newRow("WebRTC on public interfaces only") << QWebEngineSettings::WebRTCPublicInterfacesOnly << true;
   }
   void theControlsPageIsSetForReadingTables() {
@@ -147,6 +150,102 @@ class LockedPageTest : public QObject {
     QTRY_VERIFY_WITH_TIMEOUT(f.Ready(), kLoadTimeoutMs);
     QTRY_COMPARE_WITH_TIMEOUT(
         f.Run(), ExpectedSnippet(QStringLiteral("XHR 読めない,fetch 読めない"), QStringLiteral("\n")), kLoadTimeoutMs);
+  }
+
+  // A page from a file reaches nothing at all: no WebSocket, from the page,
+  // a worker or a frame, and no UDP of WebTransport or of WebRTC's STUN. A
+  // page from the web keeps its WebSockets.
+  void aPageFromAFileOpensNoConnection_data() {
+    QTest::addColumn<bool>("fromFile");
+    QTest::newRow("from a file") << true;
+    QTest::newRow("from the web") << false;
+  }
+  void aPageFromAFileOpensNoConnection() {
+    QFETCH(bool, fromFile);
+    QUdpSocket udp;
+    QVERIFY(udp.bind(QHostAddress::LocalHost));
+    QUrl address(fromFile ? TestPageUrl("calling_out.html") : server_.Url("/calling_out.html"));
+    address.setQuery(QStringLiteral("http=%1&udp=%2").arg(QUrl(server_.Url("/")).port()).arg(udp.localPort()));
+    const QList<QByteArray> sockets{"/socket-page", "/socket-worker", "/socket-frame"};
+    const int before = server_.Requests("/socket-page");
+    ShownWindowFixture<WebEngineBrowser> f;
+    f.Load(address.toString());
+    QTRY_VERIFY_WITH_TIMEOUT(f.Ready(), kLoadTimeoutMs);
+    if (!fromFile) {
+      QTRY_VERIFY_WITH_TIMEOUT(server_.Requests("/socket-page") > before, kLoadTimeoutMs);
+      return;
+    }
+    QTest::qWait(2000);  // each try was made as the page loaded
+    for (const QByteArray& path : sockets) QVERIFY2(server_.Requests(path) == 0, path);
+    QVERIFY(!udp.hasPendingDatagrams());
+    QCOMPARE(f.Run(), ExpectedSnippet(QStringLiteral("話した"), QStringLiteral("\n")));
+  }
+
+  // A form sent while the page loads, to where the engine goes for no page,
+  // leaves the page read as it is, in the window and with --print.
+  void aRefusedSubmissionNeverStallsALoad_data() {
+    QTest::addColumn<QString>("to");
+    QTest::addColumn<QString>("in");
+    for (const char* to : {"file:///etc/passwd", "data:text/html,x", "chrome://version/", "about:blank"}) {
+      QTest::addRow("to %s", to) << QString::fromLatin1(to) << QStringLiteral("page");
+      QTest::addRow("to %s, from a frame", to) << QString::fromLatin1(to) << QStringLiteral("frame");
+    }
+  }
+  void aRefusedSubmissionNeverStallsALoad() {
+    QFETCH(QString, to);
+    QFETCH(QString, in);
+    QUrl address(server_.Url("/submitting.html"));
+    address.setQuery(QStringLiteral("to=%1&in=%2").arg(QString::fromLatin1(QUrl::toPercentEncoding(to)), in));
+    ShownWindowFixture<WebEngineBrowser> f;
+    f.Load(address.toString());
+    QTRY_VERIFY_WITH_TIMEOUT(f.Ready(), kLoadTimeoutMs);
+    QCOMPARE(f.Run(), ExpectedSnippet(QStringLiteral("送信前"), QStringLiteral("\n")));
+    const ToolOutcome outcome = RunTool({"--print", "--timeout", "30", "--url", address.toString()});
+    QVERIFY2(outcome.status == 0, outcome.err);
+    QCOMPARE(QString::fromUtf8(outcome.out), ExpectedSnippet(QStringLiteral("送信前")));
+  }
+
+  // about:blank replaces a page without the control being asked: it is
+  // never read. Before the first read the load fails; after it, the page
+  // read stands.
+  void aMoveToAboutBlankIsNotRead() {
+    QUrl address(server_.Url("/leaving.html"));
+    address.setQuery(QStringLiteral("to=about:blank&by=parse"));
+    const ToolOutcome outcome = RunTool({"--print", "--timeout", "30", "--url", address.toString()});
+    QCOMPARE(outcome.status, 3);
+    QVERIFY(outcome.out.isEmpty());
+    QVERIFY2(outcome.err.contains("about:blank"), outcome.err);
+
+    address.setQuery(QStringLiteral("to=about:blank"));
+    ShownWindowFixture<WebEngineBrowser> f;
+    f.Load(address.toString());
+    QTRY_VERIFY_WITH_TIMEOUT(f.Ready(), kLoadTimeoutMs);
+    QTRY_COMPARE_WITH_TIMEOUT(ShownUrl(*f.browser), QUrl(QStringLiteral("about:blank")), kLoadTimeoutMs);
+    QCOMPARE(f.Run(), ExpectedSnippet(QStringLiteral("出発"), QStringLiteral("\n")));
+  }
+
+  // A page keeps nothing through the Cache API, IndexedDB, local storage or
+  // its private file system, and the tool's memory stays where it was while
+  // it tries 300 MB of each.
+  void aPageStoresNothing() {
+    ShownWindowFixture<WebEngineBrowser> f;
+    f.Load(server_.Url("/storing.html"));
+    QTRY_VERIFY_WITH_TIMEOUT(f.Ready(), kLoadTimeoutMs);
+    const qint64 before = TreeResidentKb(QCoreApplication::applicationPid());
+    QTRY_COMPARE_WITH_TIMEOUT(
+        f.Run(),
+        ExpectedSnippet(QStringLiteral("Cache 0 MB IndexedDB 0 MB localStorage 0 MB files 0 MB"), QStringLiteral("\n")),
+        kLoadTimeoutMs);
+    const qint64 grown = TreeResidentKb(QCoreApplication::applicationPid()) - before;
+    QVERIFY2(grown < 100 * 1024, qPrintable(QStringLiteral("%1 kB more").arg(grown)));
+  }
+
+  // Local and session storage are the document's own, in memory and small:
+  // a page that keeps its settings there builds its tables as before.
+  void aPageKeepsSmallSettingsWhileItIsShown() {
+    const ToolOutcome outcome = RunTool({"--print", "--url", server_.Url("/remembering.html")});
+    QVERIFY2(outcome.status == 0, outcome.err);
+    QCOMPARE(QString::fromUtf8(outcome.out), ExpectedSnippet(QStringLiteral("初級,中級,QuotaExceededError")));
   }
 
   // Today's engine would take 40 s and more for the 500 windows.

@@ -616,6 +616,7 @@ class MainWindowTest : public QObject {
     QTest::addColumn<QString>("told");
     QTest::newRow("renderer ended") << ReadFailure::RendererEnded << QStringLiteral("プロセスが終了");
     QTest::newRow("unusable") << ReadFailure::Unusable << QStringLiteral("表の形");
+    QTest::newRow("no answer") << ReadFailure::NoAnswer << QStringLiteral("応答しません");
   }
   void aFailedReadKeepsTheBoxAndSaysWhy() {
     QFETCH(ReadFailure, why);
@@ -632,6 +633,10 @@ class MainWindowTest : public QObject {
     const QString notice = f.window.lbl_Notice->accessibleDescription();
     QVERIFY2(notice.startsWith(QStringLiteral("ページを読み取れませんでした")) && notice.contains(told),
              qPrintable(notice));
+    // "作成" stays usable, and the next press asks the control again.
+    QVERIFY(f.window.cmd_Run->isEnabled());
+    QTest::mouseClick(f.window.cmd_Run, Qt::LeftButton);
+    QCOMPARE(f.browser->reads, 2);
     QVERIFY(f.errors.empty());
   }
 

@@ -84,6 +84,13 @@ class MessagesTest : public QObject {
                                  << "サーバーがエラーを返しました (HTTP 404)";
     QTest::newRow("stopped") << LoadFailure{Kind::Stopped, 0, {}, {}} << "読み込みが中断されました";
     QTest::newRow("unreadable") << LoadFailure{Kind::Unreadable, 0, {}, {}} << "ページの表を読み取れませんでした";
+    QTest::newRow("no page, of a known type")
+        << LoadFailure{Kind::NotAPage, 0, "application/pdf", {}}
+        << "ウェブページではなく、ダウンロードするファイルです (種類: application/pdf)";
+    QTest::newRow("no page, of no known type")
+        << LoadFailure{Kind::NotAPage, 0, {}, {}} << "ウェブページではなく、ダウンロードするファイルです";
+    QTest::newRow("refused move") << LoadFailure{Kind::Refused, 0, {}, QUrl(QStringLiteral("about:blank"))}
+                                  << "ページが http と https のほかの場所へ移ろうとしました (about:blank)";
   }
   void loadFailures() {
     QFETCH(LoadFailure, failure);
@@ -108,6 +115,37 @@ class MessagesTest : public QObject {
         QStringLiteral("移動先のページ (http://127.0.0.1:8/gone) を読み込めませんでした: サーバーがエラーを返しました "
                        "(HTTP 404)。この記法はその前に読んだページのものです"));
     QCOMPARE(MoreNotices(3), QStringLiteral("ほか 3 件"));
+  }
+
+  // No user name or password, and no more than about 200 characters, cut
+  // in the middle, never in half a character.
+  void addressesAreShownSafely_data() {
+    QTest::addColumn<QString>("address");
+    QTest::addColumn<QString>("shown");
+    const QString a100 = QString(100, u'a'), b99 = QString(99, u'b');
+    QTest::newRow("plain") << "http://example.com/a?b#c"
+                           << "http://example.com/a?b#c";
+    QTest::newRow("user and password") << "http://user:secret@example.com/x"
+                                       << "http://example.com/x";
+    QTest::newRow("user alone") << "https://user@example.com:8080/"
+                                << "https://example.com:8080/";
+    QTest::newRow("an @ in the password") << "http://u:p@ss@example.com/"
+                                          << "http://example.com/";
+    QTest::newRow("an @ in the path stays") << "http://example.com/a@b"
+                                            << "http://example.com/a@b";
+    QTest::newRow("a path") << "/home/user/保存/carnival.html"
+                            << "/home/user/保存/carnival.html";
+    QTest::newRow("200 characters") << QString(200, u'x') << QString(200, u'x');
+    QTest::newRow("long") << a100 + QString(100000, u'x') + b99 << a100 + u'…' + b99;
+    QTest::newRow("long, a pair at the cut")
+        << QString(99, u'a') + QStringLiteral("😀") + QString(1000, u'x') + QStringLiteral("😀") + QString(98, u'b')
+        << QString(99, u'a') + u'…' + QString(98, u'b');
+  }
+  void addressesAreShownSafely() {
+    QFETCH(QString, address);
+    QFETCH(QString, shown);
+    QCOMPARE(ShownAddress(address), shown);
+    QVERIFY(ShownAddress(address).size() <= kLongestAddress);
   }
 
   // Flat, with what may help; the memory mappings only where the limit is

@@ -155,6 +155,16 @@ class PageLoadingTest : public QObject {
     QVERIFY(f.errors.empty());
   }
 
+  // The address below a failure holds no user name or password.
+  void aFailureShowsTheAddressSafely() {
+    Fixture f;
+    f.window.Load(QStringLiteral("http://guild:s3cret@127.0.0.1/event/"));
+    f.browser->Fail(quorvane::testing::HttpFailure(404));
+    const QString shown = f.window.txt_OutPut->placeholderText();
+    QVERIFY2(!shown.contains(u"s3cret") && !shown.contains(u"guild") && shown.endsWith(u"\nhttp://127.0.0.1/event/"),
+             qPrintable(shown));
+  }
+
   // Each new placeholder is drawn as it comes, though the box stays empty.
   void eachPlaceholderIsDrawn() {
     Fixture f;

@@ -3,6 +3,8 @@
 // desktop window, hands over any text, keeps the page read when a later load
 // fails, says when a read fails, reads XHTML, and goes quietly when deleted
 // while it reads. Pages are served on 127.0.0.1.
+#include "browser/page_reader.h"
+
 #include <signal.h>
 
 #include <QRegularExpression>
@@ -330,6 +332,40 @@ class PageReaderTest : public QObject {
     QCOMPARE(f.window.txt_OutPut->toPlainText(), QStringLiteral("前の記法"));
     QVERIFY(!f.window.lbl_Notice->accessibleDescription().isEmpty());
     QVERIFY(f.errors.empty());
+  }
+
+  // A page that keeps its renderer busy leaves a press unanswered: the press
+  // ends with the notice within the bound, the box keeps its text and "作成"
+  // stays usable. The next press waits for the read still under way, which
+  // answers once the page has recovered, with the page as it is then.
+  void aPressOnABusyPageEndsWithANotice() {
+    Fixture f;
+    f.Load(server_.Url("/event.html"));
+    QTRY_VERIFY_WITH_TIMEOUT(f.Ready(), kLoadTimeoutMs);
+    const QString before = f.Run();
+    QCOMPARE(before, Snippet(kEventChoices));
+    // Sent ahead of the press's read, which the renderer runs only after it.
+    const qint64 busyMs = PageReader::kLeastAnswerBound.count() + 3000;
+    f.page().runJavaScript(QStringLiteral("{ const end = Date.now() + %1; while (Date.now() < end) {} "
+                                          "document.querySelectorAll('table')[1].querySelector('td').textContent = "
+                                          "'上級'; }")
+                               .arg(busyMs));
+    QSignalSpy done(&f.window, &frm_Main::RunDone);
+    QTest::mouseClick(f.window.cmd_Run, Qt::LeftButton);
+    QVERIFY(done.wait(int(PageReader::kLeastAnswerBound.count()) + 2000));
+    const QString notice = f.window.lbl_Notice->accessibleDescription();
+    QVERIFY2(notice.contains(QStringLiteral("応答しません")), qPrintable(notice));
+    QCOMPARE(f.window.txt_OutPut->toPlainText(), before);
+    QVERIFY(f.window.cmd_Run->isEnabled());
+    QCOMPARE(f.Run(), Snippet(QString(kEventChoices).replace(QStringLiteral("初級"), QStringLiteral("上級"))));
+    QVERIFY(f.errors.empty());
+  }
+
+  void theBoundGrowsWithThePagesLastRead() {
+    using std::chrono::milliseconds;
+    QCOMPARE(PageReader::AnswerBound(milliseconds(0)).count(), 10000);
+    QCOMPARE(PageReader::AnswerBound(milliseconds(2000)).count(), 10000);
+    QCOMPARE(PageReader::AnswerBound(milliseconds(5000)).count(), 20000);
   }
 
   // Deleting the page answers a read under way with nothing; the control

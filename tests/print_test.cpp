@@ -64,8 +64,25 @@ class PrintTest : public QObject {
   void initTestCase() {
     server_.ServePage(QStringLiteral("event.html"));
     server_.ServePage(QStringLiteral("event_sjis.html"), "text/html");
+    server_.ServePage(QStringLiteral("storing.html"));
     server_.Serve("/endless.html", HttpTestServer::Endless());
     server_.Serve("/telling.html", HttpTestServer::TellingEventPage("/telling-loaded"));
+    for (const auto& [path, type] : {std::pair{"/document.pdf", "application/pdf"},
+                                     {"/archive.zip", "application/zip"},
+                                     {"/program", "application/x-executable"}}) {
+      HttpTestServer::Reply reply;
+      reply.contentType = type;
+      reply.body = QByteArray(
+                       "\x7f"
+                       "ELF%PDF-PK") +
+                   QByteArray(4096, '\0');
+      server_.Serve(path, reply);
+    }
+    // Loads, then keeps its renderer busy for good before its first read.
+    server_.Serve("/busy.html",
+                  HttpTestServer::Html("<table><tr><td>対象</td></tr></table><script>"
+                                       "addEventListener('load', () => setTimeout(() => { while (true) {} "
+                                       "}))</script>"));
     QVERIFY(::mkfifo(QFile::encodeName(scratch_.filePath(QStringLiteral("pipe.html"))).constData(), 0644) == 0);
     QFile unreadable(scratch_.filePath(QStringLiteral("unreadable.html")));
     QVERIFY(unreadable.open(QIODevice::WriteOnly));
@@ -97,6 +114,7 @@ class PrintTest : public QObject {
     QTest::newRow("refused connection") << HttpTestServer::RefusingUrl() << 3;
     QTest::newRow("HTTP 404") << server_.Url("/missing.html") << 3;
     QTest::newRow("never ends") << server_.Url("/endless.html") << 4;
+    QTest::newRow("never read") << server_.Url("/busy.html") << 4;
   }
   void aFailedLoadFailsClearly() {
     QFETCH(QString, address);
@@ -106,6 +124,43 @@ class PrintTest : public QObject {
     QVERIFY(outcome.out.isEmpty());
     QCOMPARE(Lines(outcome.err), 1);
     QVERIFY2(outcome.err.contains(address.toUtf8()), outcome.err);
+  }
+
+  // A file that the engine would download is no page, and says so.
+  void aFileThatIsNoPageIsToldSo_data() {
+    QTest::addColumn<QByteArray>("path");
+    QTest::addColumn<QByteArray>("type");
+    QTest::newRow("PDF") << QByteArray("/document.pdf") << QByteArray("application/pdf");
+    QTest::newRow("archive") << QByteArray("/archive.zip") << QByteArray("application/zip");
+    QTest::newRow("program") << QByteArray("/program") << QByteArray("application/x-executable");
+  }
+  void aFileThatIsNoPageIsToldSo() {
+    QFETCH(QByteArray, path);
+    QFETCH(QByteArray, type);
+    const ToolOutcome outcome = RunTool({"--print", "--timeout", "30", "--url", server_.Url(path)});
+    QCOMPARE(outcome.status, 3);
+    QVERIFY(outcome.out.isEmpty());
+    QCOMPARE(Lines(outcome.err), 1);
+    QVERIFY2(outcome.err.contains("ウェブページではなく") && outcome.err.contains(type), outcome.err);
+  }
+
+  // The failure line never holds the user name or password of the address,
+  // and a very long address stays a line that can be read.
+  void theFailureLineShowsTheAddressSafely() {
+    QUrl withPassword(HttpTestServer::RefusingUrl());
+    withPassword.setUserName(QStringLiteral("guild"));
+    withPassword.setPassword(QStringLiteral("s3cret"));
+    ToolOutcome outcome = RunTool({"--print", "--timeout", "30", "--url", withPassword.toString()});
+    QCOMPARE(outcome.status, 3);
+    QCOMPARE(Lines(outcome.err), 1);
+    QVERIFY2(!outcome.err.contains("s3cret") && !outcome.err.contains("guild"), outcome.err);
+    QVERIFY2(outcome.err.contains(withPassword.toString(QUrl::RemoveUserInfo).toUtf8()), outcome.err);
+
+    const QString longAddress = HttpTestServer::RefusingUrl() + QString(100000, u'x');
+    outcome = RunTool({"--print", "--timeout", "30", "--url", longAddress});
+    QCOMPARE(outcome.status, 3);
+    QCOMPARE(Lines(outcome.err), 1);
+    QVERIFY2(outcome.err.size() < 1000 && outcome.err.contains("…"), outcome.err.left(2000));
   }
 
   // The usage on standard error, then the complaint as its last line.
@@ -491,6 +546,56 @@ class PrintTest : public QObject {
     // A file is named by its path, as in the tool's other lines.
     const QString named = page == u"https" ? address : hungry.fileName();
     QVERIFY2(outcome.err.contains("quorvane: ページを読み込めませんでした (" + named.toUtf8() + "): "), outcome.err);
+  }
+
+  // A run leaves nothing in the user's home or in /tmp, on a page that
+  // stores what it can and asks for the sound devices, in the window.
+  void aRunLeavesNothingBehind() {
+    QTemporaryDir home;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("HOME"), home.path());
+    for (const char* name : {"XDG_DATA_HOME", "XDG_CONFIG_HOME", "XDG_CACHE_HOME", "XDG_STATE_HOME"})
+      environment.remove(QString::fromLatin1(name));
+    const QDir temporary(QStringLiteral("/tmp"));
+    const QStringList sound{QStringLiteral("pulse-*")};
+    const QStringList soundBefore = temporary.entryList(sound, QDir::AllEntries | QDir::Hidden | QDir::System);
+    QProcess tool;
+    tool.setProcessEnvironment(environment);
+    tool.start(QStringLiteral(QUORVANE_BINARY), {"--url", server_.Url("/storing.html")});  // the window, off screen
+    QVERIFY(tool.waitForStarted());
+    QTRY_VERIFY_WITH_TIMEOUT(server_.Requests("/stored") > 0 || tool.state() == QProcess::NotRunning, kToolTimeoutMs);
+    QCOMPARE(tool.state(), QProcess::Running);
+    tool.terminate();
+    QVERIFY(tool.waitForFinished());
+    QCOMPARE(QDir(home.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot),
+             QStringList());
+    QCOMPARE(temporary.entryList(sound, QDir::AllEntries | QDir::Hidden | QDir::System), soundBefore);
+  }
+
+  // In the window too: a page that runs out of memory ends its renderer,
+  // and V8's report of it stays off standard error.
+  void theWindowKeepsTheEnginesOutputOffStandardError() {
+    QTemporaryDir dir;
+    QFile hungry(dir.filePath(QStringLiteral("hungry.html")));
+    QVERIFY(hungry.open(QIODevice::WriteOnly));
+    hungry.write(
+        "<!DOCTYPE html><table></table><script>const a = []; for (;;) a.push(new Array(1e6).fill(1.5));</script>");
+    hungry.close();
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("QTWEBENGINE_CHROMIUM_FLAGS"),
+                       QStringLiteral("--js-flags=--max-old-space-size=64"));
+    QProcess tool;
+    tool.setProcessEnvironment(environment);
+    tool.start(QStringLiteral(QUORVANE_BINARY), {"--url", hungry.fileName()});  // the window, off screen
+    QVERIFY(tool.waitForStarted());
+    QTRY_VERIFY_WITH_TIMEOUT(!Renderers(tool.processId()).isEmpty() || tool.state() == QProcess::NotRunning,
+                             kToolTimeoutMs);
+    QTRY_VERIFY_WITH_TIMEOUT(Renderers(tool.processId()).isEmpty() || tool.state() == QProcess::NotRunning,
+                             kToolTimeoutMs);
+    QCOMPARE(tool.state(), QProcess::Running);
+    tool.terminate();
+    QVERIFY(tool.waitForFinished());
+    QCOMPARE(tool.readAllStandardError(), QByteArray());
   }
 
   // An address that looks like one of Qt's options is the tool's: Qt would

@@ -40,7 +40,24 @@ const QList<Resource> kResources{
     {"/r/jingle.mp3", "audio/mpeg", QByteArray(2048, 'a'), false},
     {"/r/next.html", "text/html; charset=utf-8", "<p>次のページ", false},
     {"/r/beacon", "text/plain", {}, false},
+    // <object> and <embed>, whatever they hold, and a frame of a picture.
+    {"/r/drawing.svg", "image/svg+xml", "<svg xmlns='http://www.w3.org/2000/svg'><text>図</text></svg>", false},
+    {"/r/inset.html", "text/html; charset=utf-8", "<p>はめ込み", false},
+    {"/r/embedded.svg", "image/svg+xml", "<svg xmlns='http://www.w3.org/2000/svg'><text>図</text></svg>", false},
+    {"/r/embedded.html", "text/html; charset=utf-8", "<p>はめ込み", false},
+    {"/r/framed.png", "image/png", HttpTestServer::Png(), false},
+    {"/favicon.ico", "image/png", HttpTestServer::Png(), false},
 };
+
+// A frame whose address does not tell that it is a picture: it is asked for,
+// and once its answer shows what it is, not waited for. Its body never ends.
+HttpTestServer::Reply EndlessPicture() {
+  HttpTestServer::Reply reply;
+  reply.contentType = "image/png";
+  reply.body = HttpTestServer::Png();
+  reply.neverEnds = true;
+  return reply;
+}
 
 // The choice list of decorated.html: its own table, the one its script
 // builds and fills in from what it fetched; the table whose keyword its
@@ -65,6 +82,7 @@ class RequestFilterTest : public QObject {
       reply.delayMs = kAnswerMs;
       server_.Serve(resource.path, reply);
     }
+    server_.Serve("/r/photo", EndlessPicture());
   }
 
   void theControlFetchesOnlyWhatCanChangeATable() {
@@ -84,6 +102,9 @@ class RequestFilterTest : public QObject {
     const ToolOutcome outcome = RunTool({"--print", "--url", server_.Url("/decorated.html")});
     QVERIFY2(outcome.status == 0, outcome.err);
     QCOMPARE(QString::fromUtf8(outcome.out), ExpectedSnippet(kDecoratedChoices));
+    QTest::qWait(1000);  // an icon asked for after the markup was written would be asked for by now
+    for (const Resource& resource : kResources)
+      if (!resource.fetched) QVERIFY2(server_.Requests(resource.path) == 0, resource.path);
   }
 
   // The image that is not fetched fails before the page is ready, and its

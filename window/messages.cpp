@@ -2,6 +2,7 @@
 
 #include <string.h>
 
+#include <QRegularExpression>
 #include <QUrl>
 #include <csignal>
 
@@ -142,6 +143,16 @@ QString LoadFailureReason(const LoadFailure& failure) {
     case LoadFailure::Kind::Unreadable:
       reason = QStringLiteral("ページの表を読み取れませんでした");
       break;
+    case LoadFailure::Kind::Refused:
+      reason = QStringLiteral("ページが http と https のほかの場所へ移ろうとしました (%1)")
+                   .arg(ShownAddress(failure.address.toString()));
+      break;
+    case LoadFailure::Kind::NotAPage:
+      reason = failure.detail.isEmpty()
+                   ? QStringLiteral("ウェブページではなく、ダウンロードするファイルです")
+                   : QStringLiteral("ウェブページではなく、ダウンロードするファイルです (種類: %1)")
+                         .arg(ShownAddress(failure.detail));
+      break;
   }
   return reason;
 }
@@ -150,6 +161,25 @@ QString CannotLoad(const QString& reason) { return QStringLiteral("ページを�
 
 QString CannotLoadLine(const QString& address, const QString& reason) {
   return QStringLiteral("ページを読み込めませんでした (%1): %2").arg(ShownAddress(address), reason);
+}
+
+QString TimedOutLine(double seconds, const QString& address) {
+  return QStringLiteral("%1 秒待ってもページの読み込みが終わりませんでした: %2")
+      .arg(seconds)
+      .arg(ShownAddress(address));
+}
+
+QString ShownAddress(const QString& address) {
+  // The user name and password of an address: everything between "//" and
+  // the last "@" before the path.
+  static const QRegularExpression kUserInfo(QStringLiteral("^([A-Za-z][A-Za-z0-9+.-]*://)[^/?#]*@"));
+  const QUrl url(address);
+  QString shown = url.isLocalFile() ? url.toLocalFile() : QString(address).replace(kUserInfo, QStringLiteral("\\1"));
+  if (shown.size() <= kLongestAddress) return shown;
+  qsizetype head = kLongestAddress / 2, tail = kLongestAddress - head - 1;
+  if (shown.at(head - 1).isHighSurrogate()) --head;  // never half a character
+  if (shown.at(shown.size() - tail).isLowSurrogate()) --tail;
+  return shown.left(head) + u'…' + shown.right(tail);
 }
 
 QString RendererEndedText(const RendererEnd& end) {
@@ -210,11 +240,6 @@ QString PageBeforeFailureNotice(const LoadFailure& failure) {
       .arg(ShownAddress(failure.address.toString()), LoadFailureReason(failure));
 }
 
-QString ShownAddress(const QString& address) {
-  const QUrl url(address);
-  return url.isLocalFile() ? url.toLocalFile() : address;
-}
-
 QString LoadingHint(std::optional<int> percent) {
   const QString loading = QStringLiteral("ページを読み込んでいます…");
   return percent ? loading + QStringLiteral(" %1%").arg(*percent) : loading;
@@ -230,6 +255,9 @@ QString ReadFailedNotice(ReadFailure why) {
       return QStringLiteral("ページを読み取れませんでした: ページを表示するプロセスが終了しています");
     case ReadFailure::Unusable:
       return QStringLiteral("ページを読み取れませんでした: 読み取った表の形が正しくありません");
+    case ReadFailure::NoAnswer:
+      return QStringLiteral(
+          "ページを読み取れませんでした: ページが応答しません。しばらくしてからもう一度「作成」を押してください");
   }
   return QStringLiteral("ページを読み取れませんでした");
 }

@@ -34,9 +34,6 @@ QString MoreNotices(qsizetype count);
 // from the page read before it.
 QString PageBeforeFailureNotice(const LoadFailure& failure);
 
-// An address as the tool shows it: a file by its path.
-QString ShownAddress(const QString& address);
-
 // Why a load failed, with the engine's code after a reason of our own.
 QString LoadFailureReason(const LoadFailure& failure);
 // The renderer's end as a sentence, with what may help.
@@ -45,6 +42,14 @@ QString RendererEndedText(const RendererEnd& end);
 // address on a line of its own, and for --print's one line.
 QString CannotLoad(const QString& reason);
 QString CannotLoadLine(const QString& address, const QString& reason);
+// That --print waited `seconds` for the page at `address`.
+QString TimedOutLine(double seconds, const QString& address);
+
+// An address or path as a message shows it: a file by its path, an address
+// without its user name and password, and one longer than kLongestAddress
+// characters shortened to that many in the middle, with "…".
+inline constexpr qsizetype kLongestAddress = 200;
+QString ShownAddress(const QString& address);
 
 // The box's hint while the page loads, with how far it has got when that is
 // known (0 to 100), and once the page is ready.

@@ -33,6 +33,18 @@ inline QList<qint64> ProcessTree(qint64 root) {
   return tree;
 }
 
+// The memory that `root` and every process below it hold, in kilobytes.
+inline qint64 TreeResidentKb(qint64 root) {
+  qint64 total = 0;
+  for (qint64 pid : ProcessTree(root)) {
+    QFile status(QStringLiteral("/proc/%1/status").arg(pid));
+    if (!status.open(QIODevice::ReadOnly)) continue;
+    for (const QByteArray& line : status.readAll().split('\n'))
+      if (line.startsWith("VmRSS:")) total += line.mid(6).trimmed().split(' ').value(0).toLongLong();
+  }
+  return total;
+}
+
 // The engine's renderers for the program `root`: the processes that its
 // zygotes, the program's children, have forked.
 inline QList<qint64> Renderers(qint64 root) {

@@ -1,0 +1,61 @@
+// Put into every document of the page, frames too, in the tool's own script
+// world, so the page's scripts can neither see it nor change what it does:
+// refuses what the request filter cannot tell from a request alone.
+(() => {
+  const guard = () => {
+    // A frame whose answer turned out to be a picture, a sound, a video or a
+    // font holds no text: the rest of it is not waited for.
+    if (window !== window.top && /^(image|audio|video|font)\//i.test(document.contentType)) {
+      window.stop();
+      return;
+    }
+    // <object> and <embed> load nothing, of any type: the frame of one that
+    // shows a document looks to the filter like any other. The engine
+    // enforces the policy from then on, whatever becomes of the element
+    // that gave it, in the document and in the blank frames it makes.
+    const root = document.documentElement;
+    if (root.namespaceURI !== 'http://www.w3.org/1999/xhtml') return;
+    const policy = document.createElement('meta');
+    policy.httpEquiv = 'Content-Security-Policy';
+    policy.content = "object-src 'none'";
+    // A policy counts from the head, which the parser may not have made
+    // yet: one of our own stands in for it, and both go at once, so the
+    // document stays as the page makes it.
+    const parsed = document.head;
+    const head = parsed || root.insertBefore(document.createElement('head'), root.firstChild);
+    head.appendChild(policy);
+    policy.remove();
+    if (!parsed) head.remove();
+  };
+  // A form sent where the engine goes for no page (a file, data:, chrome:,
+  // about:) would stall a load that runs, or replace the page without the
+  // control being asked. The engine sends no form whose element has left
+  // the document while its data was gathered: the form steps out for that
+  // moment and is back in its place before the page's scripts go on. A form
+  // sent to the web is the control's to refuse or follow.
+  let submitter = null;
+  addEventListener('submit', (event) => { submitter = event.submitter; }, true);
+  addEventListener('formdata', (event) => {
+    const form = event.target;
+    const by = submitter && submitter.form === form ? submitter : null;
+    submitter = null;
+    const action = new URL((by && by.formAction) || form.action, document.baseURI);
+    if (/^https?:$/.test(action.protocol) || !form.isConnected) return;
+    const parent = form.parentNode, next = form.nextSibling;
+    form.remove();
+    queueMicrotask(() => parent.insertBefore(form, next && next.parentNode === parent ? next : null));
+  }, true);
+
+  // The script runs as the document is made, before the parser has made its
+  // root element, and the guard must be in place before the parser goes on.
+  if (document.documentElement) {
+    guard();
+    return;
+  }
+  const watch = new MutationObserver(() => {
+    if (!document.documentElement) return;
+    watch.disconnect();
+    guard();
+  });
+  watch.observe(document, {childList: true});
+})();
