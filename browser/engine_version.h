@@ -15,6 +15,10 @@
 // and no longer for a storage quota at all.
 #define QUORVANE_ENGINE_ASKS_THROUGH_QWEBENGINEPERMISSION (QTWEBENGINECORE_VERSION >= QT_VERSION_CHECK(6, 8, 0))
 
+// From 6.9 a stopped load says whether it goes on as a download; before, only
+// the download request that follows it (in its own time) does.
+#define QUORVANE_ENGINE_TELLS_A_STOP_FOR_A_DOWNLOAD (QTWEBENGINECORE_VERSION >= QT_VERSION_CHECK(6, 9, 0))
+
 namespace quorvane {
 
 // The engine that the process runs, which can be newer than the one it was

@@ -10,14 +10,17 @@
       return;
     }
     // <object> and <embed> load nothing, of any type: the frame of one that
-    // shows a document looks to the filter like any other. The engine
-    // enforces the policy from then on, whatever becomes of the element
-    // that gave it, in the document and in the blank frames it makes.
+    // shows a document looks to the filter like any other. A page opened
+    // from a file connects to nothing: the filter refuses what it requests,
+    // but some engines open WebTransport's connections without a request
+    // that the filter sees. The engine enforces the policy from then on,
+    // whatever becomes of the element that gave it, in the document, in the
+    // blank frames it makes and in its workers.
     const root = document.documentElement;
     if (root.namespaceURI !== 'http://www.w3.org/1999/xhtml') return;
     const policy = document.createElement('meta');
     policy.httpEquiv = 'Content-Security-Policy';
-    policy.content = "object-src 'none'";
+    policy.content = location.protocol === 'file:' ? "object-src 'none'; connect-src 'none'" : "object-src 'none'";
     // A policy counts from the head, which the parser may not have made
     // yet: one of our own stands in for it, and both go at once, so the
     // document stays as the page makes it.

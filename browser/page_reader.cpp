@@ -132,9 +132,15 @@ void PageReader::OnLoadingChanged(const QWebEngineLoadingInfo& info) {
       // still the one it showed, read as before if it was one that loaded.
       // When the address is a file that the engine would download, the
       // download is asked for only after the stop: the stop is told once it
-      // is in, or once it has had time to come.
+      // is in, or once it has had time to come on a loaded machine.
       shown_ = beforeLoad_ == Shown::Page ? Shown::Page : Shown::Error;
       stoppedLoad_ = Failure(info);
+#if QUORVANE_ENGINE_TELLS_A_STOP_FOR_A_DOWNLOAD
+      if (!info.isDownload()) {
+        TellStoppedLoad();
+        return;
+      }
+#endif
       downloadWait_.start();
       return;
     case QWebEngineLoadingInfo::LoadFailedStatus:

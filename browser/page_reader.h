@@ -102,7 +102,7 @@ class PageReader final : public QObject {
   std::uint64_t load_ = 0;                             // counts main-frame documents; tells stale reads apart
   // A main-frame load that was stopped, told once the engine has said
   // whether it became a download, or after kDownloadWait.
-  static constexpr std::chrono::milliseconds kDownloadWait{1000};
+  static constexpr std::chrono::milliseconds kDownloadWait{5000};
   std::optional<LoadFailure> stoppedLoad_;
   QTimer downloadWait_;
   // The read under way in the engine, and who waits for it: the ready
