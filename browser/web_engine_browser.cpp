@@ -20,7 +20,7 @@ WebEngineBrowser::WebEngineBrowser(QWidget* parent) : WebBrowser(parent) {
   page_ = new LockedPage(profile, this);
   view_ = new QWebEngineView(this);
   view_->setPage(page_);
-  view_->resize(kLayoutSize);  // shown clipped to the control; never shown in --print
+  view_->resize(kLayoutSize);  // shown clipped to the control
   // The control itself takes the focus, under its own name, where a reader
   // of the screen would otherwise land on an unnamed part of the page: it
   // shows the page as it loads and is never typed into.

@@ -192,7 +192,12 @@ class PageReaderTest : public QObject {
       f.browser->resize(1200, 800);
       QTRY_COMPARE_WITH_TIMEOUT(f.Run(), Snippet(after), kChangeTimeoutMs);
     } else if (change.startsWith(u"later:")) {
-      // The page goes on changing on its own clock after the script.
+      // The page goes on changing on its own clock after the script. The
+      // engine starts a CSS animation or transition at a frame of the page,
+      // and a page whose view was hidden before it drew its first one (a
+      // slow start: the window hides the control at ready) draws none until
+      // it is shown again.
+      f.browser->show();
       f.RunInPage(change.mid(6));
       QTRY_COMPARE_WITH_TIMEOUT(f.Run(), Snippet(after), kChangeTimeoutMs);
     } else {
