@@ -72,21 +72,11 @@ in_root() {
   ' in-root "$dir" "$script"
 }
 
-# The tracked and not ignored files of the work tree, as they are now; no
-# build output.
+# The work tree as it is now, without build output, in place of `to`.
 copy_tree() {
   local to=$1
   rm -rf "$to"
-  mkdir -p "$to"
-  if git -C "$repo" rev-parse --is-inside-work-tree >/dev/null 2>&1; then
-    git -C "$repo" ls-files -z --cached --others --exclude-standard |
-      while IFS= read -r -d '' file; do
-        if [ -e "$repo/$file" ] || [ -L "$repo/$file" ]; then printf '%s\0' "$file"; fi
-      done |
-      tar -C "$repo" --null -T - -cf - | tar -C "$to" -xf -
-  else
-    tar -C "$repo" --exclude='./build*' --exclude='./obj-*' --exclude=./.git -cf - . | tar -C "$to" -xf -
-  fi
+  bash "$repo/scripts/copy-tree.sh" "$repo" "$to"
 }
 
 if ! fresh_root; then

@@ -7,6 +7,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include "headless_weston.h"
 #include "timeouts.h"
 #include "tool_process.h"
 
@@ -43,33 +44,17 @@ class DesktopWindowTest : public QObject {
     QFETCH(QString, shell);
     QFETCH(QStringList, states);
     QFETCH(QString, start);
-    const QString weston = QStandardPaths::findExecutable(QStringLiteral("weston"));
-    if (weston.isEmpty()) QSKIP("weston is not installed");
-    QTemporaryDir runtime;
-    const QString socket = QStringLiteral("quorvane-states");
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    for (const char* name : {"DISPLAY", "QT_LOGGING_RULES"}) environment.remove(QString::fromLatin1(name));
-    environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime.path());
-    environment.insert(QStringLiteral("WAYLAND_DISPLAY"), socket);
-    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("wayland"));
-
-    QProcess compositor;
-    compositor.setProcessEnvironment(environment);
-    compositor.setProcessChannelMode(QProcess::MergedChannels);
-    compositor.start(weston, {"--backend=headless-backend.so", "--shell=" + shell, "--socket=" + socket, "--no-config",
-                              "--idle-time=0", "--logger-scopes=log,proto"});
-    QVERIFY(compositor.waitForStarted());
-    QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(runtime.filePath(socket)) || compositor.state() == QProcess::NotRunning,
-                             30000);
-    QVERIFY2(compositor.state() == QProcess::Running, compositor.readAll());
+    if (HeadlessWeston::Program().isEmpty()) QSKIP("weston is not installed");
+    HeadlessWeston weston(QStringLiteral("quorvane-states"), {"--shell=" + shell});
+    QVERIFY2(weston.Running(), weston.compositor.readAll());
 
     QProcess client;
-    client.setProcessEnvironment(environment);
+    client.setProcessEnvironment(weston.clients);
     client.start(QStringLiteral(WINDOW_STATES_CLIENT), states);
     const ToolOutcome outcome = Outcome(client, kToolTimeoutMs);
-    compositor.terminate();
-    QVERIFY(compositor.waitForFinished());
-    const QByteArray log = compositor.readAll();
+    weston.compositor.terminate();
+    QVERIFY(weston.compositor.waitForFinished());
+    const QByteArray log = weston.compositor.readAll();
     QVERIFY2(!log.contains("wl_display@1.error("), log.mid(log.indexOf("wl_display@1.error("), 300));
     QVERIFY2(outcome.status == 0, outcome.err);
 

@@ -14,17 +14,7 @@ fail() { echo "package_test: $*" >&2; exit 1; }
 # dpkg-buildpackage writes its results next to the source tree, so it builds
 # a copy: the clone and the folder around it stay as they were.
 tree=$scratch/quorvane-$version
-mkdir "$tree"
-if git -C "$source_dir" rev-parse --is-inside-work-tree >/dev/null 2>&1; then
-  # The files of the work tree that git tracks or would track; no build output.
-  git -C "$source_dir" ls-files -z --cached --others --exclude-standard |
-    while IFS= read -r -d '' file; do
-      if [ -e "$source_dir/$file" ] || [ -L "$source_dir/$file" ]; then printf '%s\0' "$file"; fi
-    done |
-    tar -C "$source_dir" --null -T - -cf - | tar -C "$tree" -xf -
-else
-  tar -C "$source_dir" --exclude='./build*' --exclude='./obj-*' --exclude=./.git -cf - . | tar -C "$tree" -xf -
-fi
+bash "$source_dir/scripts/copy-tree.sh" "$source_dir" "$tree"
 
 export DEB_BUILD_OPTIONS="parallel=$(nproc)${DEB_BUILD_OPTIONS:+ $DEB_BUILD_OPTIONS}"
 (cd "$tree" && dpkg-buildpackage -b -us -uc) >"$scratch/build.log" 2>&1 ||

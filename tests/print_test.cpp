@@ -18,6 +18,7 @@
 
 #include "app/event_page.h"
 #include "expected_snippet.h"
+#include "headless_weston.h"
 #include "http_test_server.h"
 #include "process_tree.h"
 #include "timeouts.h"
@@ -452,34 +453,17 @@ class PrintTest : public QObject {
   // compositor: under a headless weston, where one is installed, it asks
   // for its title, its desktop entry's name and its fixed size.
   void theWindowRunsOnWayland() {
-    const QString weston = QStandardPaths::findExecutable(QStringLiteral("weston"));
-    if (weston.isEmpty()) QSKIP("weston is not installed");
-    QTemporaryDir runtime;  // private to the user, as XDG_RUNTIME_DIR must be
-    const QString socket = QStringLiteral("quorvane-test");
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    for (const char* name : {"DISPLAY", "QT_LOGGING_RULES"}) environment.remove(QString::fromLatin1(name));
-    environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime.path());
-    environment.insert(QStringLiteral("WAYLAND_DISPLAY"), socket);
-    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("wayland"));
-
-    // The compositor logs every request of its clients.
-    QProcess compositor;
-    compositor.setProcessEnvironment(environment);
-    compositor.setProcessChannelMode(QProcess::MergedChannels);
-    compositor.start(weston, {"--backend=headless-backend.so", "--socket=" + socket, "--no-config", "--idle-time=0",
-                              "--logger-scopes=log,proto"});
-    QVERIFY(compositor.waitForStarted());
+    if (HeadlessWeston::Program().isEmpty()) QSKIP("weston is not installed");
+    HeadlessWeston weston(QStringLiteral("quorvane-test"));
+    QVERIFY2(weston.Running(), weston.compositor.readAll());
     QByteArray log;
     auto logged = [&](const QByteArray& request) {
-      log += compositor.readAll();
+      log += weston.compositor.readAll();
       return log.contains(request);
     };
-    QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(runtime.filePath(socket)) || compositor.state() == QProcess::NotRunning,
-                             30000);
-    QVERIFY2(compositor.state() == QProcess::Running, compositor.readAll());
 
     QProcess tool;
-    tool.setProcessEnvironment(environment);
+    tool.setProcessEnvironment(weston.clients);
     tool.start(QStringLiteral(QUORVANE_BINARY), {"--url", server_.Url("/event.html")});
     QVERIFY(tool.waitForStarted());
     const QList<QByteArray> requests{"xdg_toplevel@", ".set_title(\"祭り\")", ".set_app_id(\"" QUORVANE_APP_ID "\")",
@@ -490,8 +474,6 @@ class PrintTest : public QObject {
     tool.terminate();
     QVERIFY(tool.waitForFinished());
     QVERIFY2(tool.readAllStandardError().isEmpty(), "Qt's notes on Wayland stay off standard error");
-    compositor.terminate();
-    QVERIFY(compositor.waitForFinished());
   }
 
   // The engine's own output stays out, unless the user asks for its log: a
