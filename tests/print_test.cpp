@@ -40,6 +40,16 @@ ToolOutcome RunScript(const QString& script,
   return Outcome(tool, kToolTimeoutMs);
 }
 
+// Writes into `dir` a page whose script takes memory until its renderer
+// runs out, and gives its path; empty when it cannot be written.
+QString WriteHungryPage(const QTemporaryDir& dir) {
+  QFile hungry(dir.filePath(QStringLiteral("hungry.html")));
+  if (!hungry.open(QIODevice::WriteOnly)) return {};
+  hungry.write(
+      "<!DOCTYPE html><table></table><script>const a = []; for (;;) a.push(new Array(1e6).fill(1.5));</script>");
+  return hungry.fileName();
+}
+
 // A display number that no X server on this machine has taken.
 QString UnusedDisplay() {
   for (int display = 90;; ++display)
@@ -504,14 +514,11 @@ class PrintTest : public QObject {
     server.setSslConfiguration(configuration);
     QVERIFY(server.listen(QHostAddress::LocalHost));
     QTemporaryDir dir;
-    QFile hungry(dir.filePath(QStringLiteral("hungry.html")));
-    QVERIFY(hungry.open(QIODevice::WriteOnly));
-    hungry.write(
-        "<!DOCTYPE html><table></table><script>const a = []; for (;;) a.push(new Array(1e6).fill(1.5));</script>");
-    hungry.close();
+    const QString hungry = WriteHungryPage(dir);
+    QVERIFY(!hungry.isEmpty());
     const QString address = page == u"https"
                                 ? QStringLiteral("https://127.0.0.1:%1/event.html").arg(server.serverPort())
-                                : QUrl::fromLocalFile(hungry.fileName()).toString();
+                                : QUrl::fromLocalFile(hungry).toString();
 
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(QStringLiteral("QTWEBENGINE_CHROMIUM_FLAGS"), engineFlags);
@@ -526,7 +533,7 @@ class PrintTest : public QObject {
       QVERIFY2(outcome.err.startsWith("quorvane: "), outcome.err);
     }
     // A file is named by its path, as in the tool's other lines.
-    const QString named = page == u"https" ? address : hungry.fileName();
+    const QString named = page == u"https" ? address : hungry;
     QVERIFY2(outcome.err.contains("quorvane: ページを読み込めませんでした (" + named.toUtf8() + "): "), outcome.err);
   }
 
@@ -558,17 +565,14 @@ class PrintTest : public QObject {
   // and V8's report of it stays off standard error.
   void theWindowKeepsTheEnginesOutputOffStandardError() {
     QTemporaryDir dir;
-    QFile hungry(dir.filePath(QStringLiteral("hungry.html")));
-    QVERIFY(hungry.open(QIODevice::WriteOnly));
-    hungry.write(
-        "<!DOCTYPE html><table></table><script>const a = []; for (;;) a.push(new Array(1e6).fill(1.5));</script>");
-    hungry.close();
+    const QString hungry = WriteHungryPage(dir);
+    QVERIFY(!hungry.isEmpty());
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(QStringLiteral("QTWEBENGINE_CHROMIUM_FLAGS"),
                        QStringLiteral("--js-flags=--max-old-space-size=64"));
     QProcess tool;
     tool.setProcessEnvironment(environment);
-    tool.start(QStringLiteral(QUORVANE_BINARY), {"--url", hungry.fileName()});  // the window, off screen
+    tool.start(QStringLiteral(QUORVANE_BINARY), {"--url", hungry});  // the window, off screen
     QVERIFY(tool.waitForStarted());
     QTRY_VERIFY_WITH_TIMEOUT(!Renderers(tool.processId()).isEmpty() || tool.state() == QProcess::NotRunning,
                              kToolTimeoutMs);
