@@ -89,11 +89,13 @@ class PrintTest : public QObject {
                    QByteArray(4096, '\0');
       server_.Serve(path, reply);
     }
-    // Loads, then keeps its renderer busy for good before its first read.
-    server_.Serve("/busy.html",
-                  HttpTestServer::Html("<table><tr><td>対象</td></tr></table><script>"
-                                       "addEventListener('load', () => setTimeout(() => { while (true) {} "
-                                       "}))</script>"));
+    // Loads, then keeps its renderer busy for good before its first read: a
+    // message posted at the load runs at once, where the engine may run a
+    // timer set then only after the read.
+    server_.Serve("/busy.html", HttpTestServer::Html("<table><tr><td>対象</td></tr></table><script>"
+                                                     "addEventListener('load', () => { const c = new MessageChannel(); "
+                                                     "c.port1.onmessage = () => { while (true) {} }; "
+                                                     "c.port2.postMessage(0); })</script>"));
     QVERIFY(::mkfifo(QFile::encodeName(scratch_.filePath(QStringLiteral("pipe.html"))).constData(), 0644) == 0);
     QFile unreadable(scratch_.filePath(QStringLiteral("unreadable.html")));
     QVERIFY(unreadable.open(QIODevice::WriteOnly));
