@@ -225,8 +225,8 @@ class LockedPageTest : public QObject {
   }
 
   // A page keeps nothing through the Cache API, IndexedDB, local storage or
-  // its private file system, and the tool's memory stays where it was while
-  // it tries 300 MB of each.
+  // its private file system, and the tool's memory ends near where it was
+  // once it has tried 300 MB of each.
   void aPageStoresNothing() {
     ShownWindowFixture<WebEngineBrowser> f;
     f.Load(server_.Url("/storing.html"));
@@ -236,8 +236,11 @@ class LockedPageTest : public QObject {
         f.Run(),
         ExpectedSnippet(QStringLiteral("Cache 0 MB IndexedDB 0 MB localStorage 0 MB files 0 MB"), QStringLiteral("\n")),
         kLoadTimeoutMs);
-    const qint64 grown = TreeResidentKb(QCoreApplication::applicationPid()) - before;
-    QVERIFY2(grown < 100 * 1024, qPrintable(QStringLiteral("%1 kB more").arg(grown)));
+    // What the page's tries made and dropped goes with the engine's next
+    // collection, some seconds on: what is left then is what was kept.
+    qint64 grown = 0;
+    QTRY_VERIFY2_WITH_TIMEOUT((grown = TreeResidentKb(QCoreApplication::applicationPid()) - before) < 100 * 1024,
+                              qPrintable(QStringLiteral("%1 kB more").arg(grown)), 20000);
   }
 
   // Local and session storage are the document's own, in memory and small:
