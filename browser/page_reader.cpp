@@ -109,6 +109,7 @@ void PageReader::OnLoadingChanged(const QWebEngineLoadingInfo& info) {
       // that goes would never answer.
       ++load_;
       TellStoppedLoad();
+      downloadType_.reset();
       EndReadingWithLastDocument();
       if (shown_ != Shown::Loading) beforeLoad_ = shown_;
       shown_ = Shown::Loading;
@@ -131,10 +132,15 @@ void PageReader::OnLoadingChanged(const QWebEngineLoadingInfo& info) {
       // Cut short, as when a link turns into a download: the page shown is
       // still the one it showed, read as before if it was one that loaded.
       // When the address is a file that the engine would download, the
-      // download is asked for only after the stop: the stop is told once it
-      // is in, or once it has had time to come on a loaded machine.
+      // download is asked for about the time of the stop, before or after
+      // it: the stop is told once it is in, or once it has had time to come
+      // on a loaded machine.
       shown_ = beforeLoad_ == Shown::Page ? Shown::Page : Shown::Error;
       stoppedLoad_ = Failure(info);
+      if (downloadType_) {
+        TellDownload();
+        return;
+      }
 #if QUORVANE_ENGINE_TELLS_A_STOP_FOR_A_DOWNLOAD
       if (!info.isDownload()) {
         TellStoppedLoad();
@@ -165,10 +171,15 @@ void PageReader::OnRendererEnded(QWebEnginePage::RenderProcessTerminationStatus 
 
 void PageReader::OnDownload(QWebEngineDownloadRequest* download) {
   // Left as it is, the download is cancelled.
-  if (download->page() != page_ || !stoppedLoad_) return;
+  if (download->page() != page_ || (!stoppedLoad_ && shown_ != Shown::Loading)) return;
+  downloadType_ = download->mimeType();
+  if (stoppedLoad_) TellDownload();
+}
+
+void PageReader::TellDownload() {
   stoppedLoad_->kind = LoadFailure::Kind::NotAPage;
   stoppedLoad_->code = 0;
-  stoppedLoad_->detail = download->mimeType();
+  stoppedLoad_->detail = *downloadType_;
   TellStoppedLoad();
 }
 

@@ -86,6 +86,8 @@ class PageReader final : public QObject {
   void OnLoadingChanged(const QWebEngineLoadingInfo& info);
   void OnRendererEnded(QWebEnginePage::RenderProcessTerminationStatus status, int exitCode);
   void OnDownload(QWebEngineDownloadRequest* download);
+  // Tells the stopped load as the download of downloadType_.
+  void TellDownload();
   void TellStoppedLoad();
   void StartRead();
   void OnRead(std::uint64_t load, const QVariant& result);
@@ -104,6 +106,7 @@ class PageReader final : public QObject {
   // whether it became a download, or after kDownloadWait.
   static constexpr std::chrono::milliseconds kDownloadWait{5000};
   std::optional<LoadFailure> stoppedLoad_;
+  std::optional<QString> downloadType_;  // of the download that the load under way became
   QTimer downloadWait_;
   // The read under way in the engine, and who waits for it: the ready
   // notification of its load, a press. A press that gave up waiting leaves
