@@ -82,7 +82,11 @@ copy_tree() {
 if ! fresh_root; then
   echo "release-root: making the $release root in $root (its log: $root.log)" >&2
   rm -rf "$root.new"
-  {
+  # A subshell of its own, run where `set -e` holds: on the left of `||` bash
+  # would ignore it, and a step that failed would not stop the later ones.
+  set +e
+  (
+    set -e
     mmdebstrap --quiet --variant=apt --include=ca-certificates "$suite" "$root.new" \
       "deb $mirror/debian $suite main" \
       "deb $mirror/debian $suite-updates main" \
@@ -90,7 +94,14 @@ if ! fresh_root; then
     # The packages the tool and its tests need, through the project's own list.
     copy_tree "$root.new/src"
     in_root "$root.new" "bash /src/scripts/install-deps.sh --tests ${setup[*]}"
-  } >"$root.log" 2>&1 || { tail -n 40 "$root.log" >&2; echo "release-root: the $release root could not be made" >&2; exit 1; }
+  ) >"$root.log" 2>&1
+  made=$?
+  set -e
+  if [ "$made" -ne 0 ]; then
+    tail -n 40 "$root.log" >&2
+    echo "release-root: the $release root could not be made" >&2
+    exit 1
+  fi
   rm -rf "$root.new/src"
   echo "$recipe" >"$root.new/.quorvane-recipe"
   rm -rf "$root"
