@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# Installs the Debian 12 packages that Quorvane needs; those already present
-# are left alone, and nothing is fetched when all are there.
+# Installs the Debian packages that Quorvane needs, on Debian 12 or 13; those
+# already present are left alone, and nothing is fetched when all are there.
 #
 #   install-deps.sh          to build and run the tool: the Build-Depends of
 #                            debian/control (through apt-get build-dep) and
@@ -21,8 +21,11 @@
 #                            on Debian 13 only, and only when asked for: adds
 #                            trixie-backports to apt's sources and takes Qt
 #                            WebEngine from there (6.10 where Debian 13 has
-#                            6.8), the engine to use for very large pages;
-#                            every other package stays Debian 13's
+#                            6.8), the engine to use for very large pages:
+#                            installs the packages built from qt6-webengine
+#                            that are missing and upgrades those older than
+#                            the backports'; every other package stays as it
+#                            is, and nothing is done when all are current
 #
 # Runs as root, or as a user who may use sudo.
 set -euo pipefail
@@ -46,27 +49,54 @@ as_root=()
 
 # The backports' engine: its source, and a pin that takes the packages built
 # from qt6-webengine (and those alone) from there, so that later upgrades and
-# installs keep it.
+# installs keep it. Of the installed packages only those built from
+# qt6-webengine are upgraded, and only when older than the backports'; when
+# the source, the pin and the engine are as they should be, nothing is done.
 if [ "$wanted_backports" -eq 1 ]; then
   if [ "$codename" != trixie ]; then
     echo "install-deps.sh: --backports is for Debian 13 (trixie); this is ${codename:-an unknown release}" >&2
     exit 2
   fi
-  "${as_root[@]}" tee /etc/apt/sources.list.d/quorvane-trixie-backports.sources >/dev/null <<'SOURCES'
+  # Writes standard input to the file FILE unless it holds that already;
+  # false when it did.
+  same_or_written() {
+    local text
+    text=$(cat)
+    [ -f "$1" ] && [ "$(cat "$1")" = "$text" ] && return 0
+    printf '%s\n' "$text" | "${as_root[@]}" tee "$1" >/dev/null
+    return 1
+  }
+  known=1
+  same_or_written /etc/apt/sources.list.d/quorvane-trixie-backports.sources <<'SOURCES' || known=0
 Types: deb
 URIs: http://deb.debian.org/debian
 Suites: trixie-backports
 Components: main
 Signed-By: /usr/share/keyrings/debian-archive-keyring.gpg
 SOURCES
-  "${as_root[@]}" tee /etc/apt/preferences.d/quorvane-qt6-webengine >/dev/null <<'PIN'
+  same_or_written /etc/apt/preferences.d/quorvane-qt6-webengine <<'PIN' || known=0
 Package: src:qt6-webengine
 Pin: release n=trixie-backports
 Pin-Priority: 500
 PIN
-  "${as_root[@]}" "${apt[@]}" update -qq
-  # Replaces an engine that Debian 13 installed before.
-  "${as_root[@]}" "${apt[@]}" upgrade -y -qq --no-install-recommends
+  # The backports' package lists, fetched when the source is new or when
+  # apt has none of them.
+  if [ "$known" -eq 0 ] || ! compgen -G '/var/lib/apt/lists/*_dists_trixie-backports_*Packages*' >/dev/null; then
+    "${as_root[@]}" "${apt[@]}" update -qq
+  fi
+  # The installed packages built from qt6-webengine whose version is older
+  # than the one the pin takes (an engine that Debian 13 installed before).
+  older=()
+  while read -r package installed; do
+    candidate=$(apt-cache policy "$package" | awk '$1 == "Candidate:" { print $2 }')
+    if [ -n "$candidate" ] && [ "$candidate" != "(none)" ] && dpkg --compare-versions "$candidate" gt "$installed"; then
+      older+=("$package")
+    fi
+  done < <(dpkg-query -W -f='${db:Status-Status} ${Package} ${source:Package} ${Version}\n' |
+    awk '$1 == "installed" && $3 == "qt6-webengine" { print $2, $4 }')
+  if [ "${#older[@]}" -gt 0 ]; then
+    "${as_root[@]}" "${apt[@]}" install -y -qq --only-upgrade --no-install-recommends "${older[@]}"
+  fi
 fi
 
 # A field of the binary package's paragraph of debian/control, on one line.
