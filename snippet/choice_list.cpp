@@ -14,7 +14,11 @@ namespace {
 
 // The texts of a list seen so far, each by its place in the list, so that
 // none is copied: an open-addressed table, at most half full, whose slots
-// keep each text's hash.
+// keep each text's hash. It pays against a std::unordered_set of places with
+// a hash and an equality over the list, whose nodes are allocated one by one
+// and whose growth hashes every text again: snippet_bench's scan takes about
+// 1.3 times as long with that at 100,000 cells and twice as long at 1,000,000
+// (callgrind: 14 % more instructions).
 class SeenTexts {
  public:
   explicit SeenTexts(const std::u16string& list) : list_(list), slots_(64) {}
