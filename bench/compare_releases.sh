@@ -11,16 +11,21 @@ cd "$(dirname "$0")/.."
 results=$(mktemp -d)
 trap 'rm -rf "$results"' EXIT
 
-bash bench/release_figures.sh "$results/bookworm" "$@"
-for release in trixie trixie-backports; do
+source scripts/releases.sh
+
+bash bench/release_figures.sh "$results/${releases[0]}" "$@"
+for release in "${releases[@]:1}"; do
   bash scripts/release-root.sh "$release" bash bench/release_figures.sh /src/build/release-figures "$@"
-  cp -r "${QUORVANE_ROOTS:-/var/cache/quorvane/roots}/$release/src/build/release-figures" "$results/$release"
+  cp -r "$release_roots/$release/src/build/release-figures" "$results/$release"
 done
 
-python3 - "$results" <<'PY'
+# Each release as its title and its folder of figures, the first the base.
+titled=()
+for release in "${releases[@]}"; do titled+=("${release_title[$release]}" "$release"); done
+python3 - "$results" "${titled[@]}" <<'PY'
 import json, re, sys, os
 results = sys.argv[1]
-releases = [("Debian 12", "bookworm"), ("Debian 13", "trixie"), ("Debian 13 backports", "trixie-backports")]
+releases = list(zip(sys.argv[2::2], sys.argv[3::2]))
 
 def figures(folder):
     path = os.path.join(results, folder)
@@ -47,15 +52,18 @@ def figures(folder):
 table = {name: figures(folder) for name, folder in releases}
 for name, (engine, _) in table.items():
     print("%-20s %s" % (name, engine))
-base = table["Debian 12"][1]
 keys = sorted({k for _, found in table.values() for k in found})
+# The figures, then each release's beside the first's.
+ratio_names = ["%s / %s" % (folder, releases[0][1]) for _, folder in releases[1:]]
+widths = [max(14, len(name)) for name, _ in releases] + [max(9, len(name)) for name in ratio_names]
+line = lambda first, cells: print("%-40s" % first + "".join(" %*s" % (w, c) for w, c in zip(widths, cells)))
 print()
-print("%-40s %14s %14s %14s %9s %9s" % ("figure", "Debian 12", "Debian 13", "13 backports", "13 / 12", "bpo / 12"))
+line("figure", [name for name, _ in releases] + ratio_names)
 for key in keys:
     row = [table[name][1].get(key) for name, _ in releases]
     shown = ["failed" if v is None else ("%.0f" % v) for v in row]
     ratios = ["%.2f" % (v / row[0]) if v is not None and row[0] else "-" for v in row[1:]]
-    print("%-40s %14s %14s %14s %9s %9s" % (key, *shown, *ratios))
+    line(key, shown + ratios)
 for name, (_, found) in table.items():
     tool, bare = found.get("start to markup, event (ms)"), found.get("bare engine, load and read, event (ms)")
     if tool and bare:

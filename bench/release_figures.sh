@@ -13,8 +13,8 @@ pages=${2:-event|cells100k|cells1m|cells2m}
 mkdir -p "$out"
 
 bash scripts/install-deps.sh --bench >&2
-cmake -S . -B build -G Ninja -DQUORVANE_BUILD_BENCHMARKS=ON >&2
-cmake --build build --target quorvane bare_page_reader page_bench window_press_bench >&2
+cmake --preset dev >&2
+cmake --build --preset dev --target quorvane bare_page_reader page_bench window_press_bench >&2
 export QT_QPA_PLATFORM=offscreen
 sed -n 2p <(build/app/quorvane --version) >"$out/engine.txt"
 build/bench/page_bench --benchmark_filter="BM_TimeToReady_Print/($pages)/|BM_TimeToReady_Bare/event/" \

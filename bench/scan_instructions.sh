@@ -6,8 +6,8 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 
 bash scripts/install-deps.sh --bench
-cmake -S . -B build -G Ninja -DQUORVANE_BUILD_BENCHMARKS=ON >/dev/null
-cmake --build build --target snippet_bench >/dev/null
+cmake --preset dev >/dev/null
+cmake --build --preset dev --target snippet_bench >/dev/null
 out=$(mktemp -d)
 trap 'rm -rf "$out"' EXIT
 

@@ -16,7 +16,8 @@
 #                            which the engine would reach a sound server, for
 #                            the test that it reaches none
 #   install-deps.sh --bench  also what the benchmarks need: Google Benchmark
-#                            and valgrind
+#                            and valgrind, and GoogleTest, as they build with
+#                            the tests (CMakePresets.json's dev preset)
 #   install-deps.sh --backports
 #                            on Debian 13 only, and only when asked for: adds
 #                            trixie-backports to apt's sources and takes Qt
@@ -116,7 +117,7 @@ relations=$(binary_field Recommends)
 # The format check's clang-format is Debian 12's: each version formats a few
 # lines its own way, so the check runs with that one where it is.
 [ "$wanted_tests" -eq 0 ] || [ "$codename" != bookworm ] || relations+=", clang-format-14"
-[ "$wanted_bench" -eq 0 ] || relations+=", libbenchmark-dev, valgrind"
+[ "$wanted_bench" -eq 0 ] || relations+=", libbenchmark-dev, libgtest-dev, valgrind"
 
 # dpkg-checkbuilddeps (dpkg-dev, which the build needs anyway) tells whether
 # anything is missing without asking the package archive.

@@ -9,8 +9,10 @@
 #   trixie-backports  Debian 13 with the engine from trixie-backports (6.10),
 #                     as scripts/install-deps.sh --backports sets it up
 #
-# The root is kept in /var/cache/quorvane/roots/RELEASE and used again while
-# it is younger than a week and was made the same way (its recipe); the
+# The releases are those of scripts/releases.sh. The root is kept in the
+# roots' folder that it names (/var/cache/quorvane/roots unless QUORVANE_ROOTS
+# says otherwise), in RELEASE, and used again while it is younger than a week
+# and was made the same way (its recipe); the
 # packages installed into it are kept too, so that a run installs only what
 # is missing, as on a user's machine. A root is made beside the old one and
 # takes its place only once it is complete, so an interrupted run leaves
@@ -21,15 +23,19 @@
 set -euo pipefail
 repo=$(cd "$(dirname "$0")/.." && pwd)
 
-usage() { echo "usage: release-root.sh trixie|trixie-backports COMMAND [ARG ...]" >&2; exit 2; }
+source "$repo/scripts/releases.sh"
+
+usage() {
+  local IFS='|'
+  echo "usage: release-root.sh ${releases[*]:1} COMMAND [ARG ...]" >&2
+  exit 2
+}
 [ $# -ge 2 ] || usage
 release=$1
 shift
-case $release in
-  trixie) suite=trixie setup=() ;;
-  trixie-backports) suite=trixie setup=(--backports) ;;
-  *) usage ;;
-esac
+[ -n "${release_suite[$release]:-}" ] || usage
+suite=${release_suite[$release]}
+read -ra setup <<<"${release_setup[$release]}"
 
 if [ "$(id -u)" -ne 0 ]; then exec sudo --preserve-env=CI,QUORVANE_ROOTS,QUORVANE_MIRROR "$0" "$release" "$@"; fi
 
@@ -40,7 +46,7 @@ if ! command -v mmdebstrap >/dev/null; then
 fi
 
 mirror=${QUORVANE_MIRROR:-http://deb.debian.org}
-roots=${QUORVANE_ROOTS:-/var/cache/quorvane/roots}
+roots=$release_roots
 root=$roots/$release
 mkdir -p "$roots"
 exec {lock}>"$roots/$release.lock"
