@@ -5,14 +5,19 @@
 # programs, in which install-deps.sh finds nothing missing; it then ends as
 # it is told: successfully, or failing as a download cut off half way would.
 # The later steps succeed in either case, so only the failing step itself can
-# refuse the root. Runs as root (the script mounts and chroots); skipped
-# otherwise.
+# refuse the root. Runs as root (the script mounts and chroots), where mount
+# namespaces can be made; skipped otherwise.
 #   release_root_test.sh SOURCE_DIR
 set -euo pipefail
 source_dir=$1
 skipped=77  # CTest's SKIP_RETURN_CODE for this test
 if [ "$(id -u)" -ne 0 ]; then
   echo "not run as root: release-root.sh mounts and chroots, so the test is skipped"
+  exit "$skipped"
+fi
+if ! reason=$(unshare --mount --propagation private true 2>&1); then
+  # As in a chroot, whose / is no mount point.
+  echo "no private mount namespace can be made here, which release-root.sh needs: the test is skipped ($reason)"
   exit "$skipped"
 fi
 
