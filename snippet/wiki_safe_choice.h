@@ -11,7 +11,7 @@
 // 3. A choice that the plug-in would read as something else gets "[0]" at its
 //    end: the count that the wiki itself writes after the first vote, behind
 //    which it takes the rest as the choice's text, with 0 votes. The choice
-//    is read as the wiki holds it once the page is saved (SaveTimeRules).
+//    is read as the wiki holds it once the page is saved (NeedsCountMark).
 // 4. The wiki's split honours quotes: a '"' that opens one choice and a '"'
 //    that closes a later one make a single argument of all the choices
 //    between them. The closing choice of such a run gets "[0]" too.
@@ -83,9 +83,9 @@ struct ChoiceChanges {
 // step 1.
 ChoiceChanges MakeWikiSafe(std::u16string& text, std::size_t from = 0);
 
-// How many pairs of quotes one attempt of the wiki's split may walk: the
-// pattern repeats its group once for each pair, and PHP's PCRE JIT stack
-// runs out at this many, when the split gives nothing at all.
+// The fewest pairs of quotes over which one attempt of the wiki's split
+// fails: its pattern repeats a group once for each pair, and PHP's PCRE JIT
+// stack runs out at this many. The split then gives nothing at all.
 inline constexpr std::size_t kWikiPairLimit = 8191;
 
 // What step 4 did and found.
