@@ -12,9 +12,10 @@
 #                            a real X server, weston with Qt's Wayland plug-in
 #                            for one drawn on a Wayland compositor,
 #                            clang-format 14 for the format check (on Debian
-#                            12), and the PulseAudio client library, through
+#                            12), the PulseAudio client library, through
 #                            which the engine would reach a sound server, for
-#                            the test that it reaches none
+#                            the test that it reaches none, and PHP's command
+#                            line, whose regular expressions the wiki runs
 #   install-deps.sh --bench  also what the benchmarks need: Google Benchmark
 #                            and valgrind, and GoogleTest, as they build with
 #                            the tests (CMakePresets.json's dev preset)
@@ -113,7 +114,7 @@ binary_field() {
 # Relations in the syntax of debian/control, beside its Build-Depends.
 relations=$(binary_field Recommends)
 [ "$wanted_tests" -eq 0 ] ||
-  relations+=", libgtest-dev, libbenchmark-dev, lintian, appstream, desktop-file-utils, xvfb, x11-utils, weston, qt6-wayland, libpulse0"
+  relations+=", libgtest-dev, libbenchmark-dev, lintian, appstream, desktop-file-utils, xvfb, x11-utils, weston, qt6-wayland, libpulse0, php-cli"
 # The format check's clang-format is Debian 12's: each version formats a few
 # lines its own way, so the check runs with that one where it is.
 [ "$wanted_tests" -eq 0 ] || [ "$codename" != bookworm ] || relations+=", clang-format-14"

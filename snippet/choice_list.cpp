@@ -88,6 +88,7 @@ class ChoiceRecorder {
     if (changes.controls) Count(controls_, start, end);
     if (changes.commas) Count(commas_, start, end);
     if (changes.countMark) Count(countMarks_, start, end);
+    if (changes.saveTimeRule) Count(saveTimeRules_, start, end);
 
     // Only a choice that begins with '"' opens a run for the last step.
     opensQuote_ = opensQuote_ || (start < end && list_[start] == u'"');
@@ -113,14 +114,21 @@ class ChoiceRecorder {
     if (start != std::u16string::npos) Count(duplicates_, start, start + name.size());
   }
 
-  // `marks`, from MendQuoteRuns, are where "[0]" went into the list as it
-  // was while the choices were added.
-  ChoiceReport Finish(const std::vector<std::size_t>& marks) {
+  // `mend`, from MendQuoteRuns, tells places in the list as it was while
+  // the choices were added.
+  ChoiceReport Finish(const QuoteRunMend& mend) {
+    const std::vector<std::size_t>& marks = mend.marks;
     report_.lineBreaks = Affected(lineBreaks_, marks);
     report_.controls = Affected(controls_, marks);
     report_.commas = Affected(commas_, marks);
     report_.countMarks = Affected(countMarks_, marks);
     report_.duplicates = Affected(duplicates_, marks);
+    report_.saveTimeRules = Affected(saveTimeRules_, marks);
+    if (!mend.overlong.empty()) {
+      const std::size_t start = Moved(mend.overlong.front(), marks);
+      const std::size_t end = std::min(list_.find(u',', start), list_.size());
+      report_.unreadable = {mend.overlong.size(), list_.substr(start, end - start)};
+    }
     if (!marks.empty()) {
       // The first mended choice, with its "[0]"; nothing before it moved.
       const std::size_t comma = list_.rfind(u',', marks.front());
@@ -141,20 +149,22 @@ class ChoiceRecorder {
     if (tally.count++ == 0) tally = {1, start, end};
   }
 
-  // The first choice as it stands in the finished list: each "[0]" that went
-  // in at or before a place moves it by three.
+  // A place in the list as it was, in the finished list: each "[0]" that
+  // went in at or before it moves it by three.
+  static std::size_t Moved(std::size_t at, const std::vector<std::size_t>& marks) {
+    return at + 3 * static_cast<std::size_t>(std::upper_bound(marks.begin(), marks.end(), at) - marks.begin());
+  }
+
+  // The first choice as it stands in the finished list.
   AffectedChoices Affected(const Tally& tally, const std::vector<std::size_t>& marks) const {
     if (tally.count == 0) return {};
-    const auto moved = [&](std::size_t at) {
-      return at + 3 * static_cast<std::size_t>(std::upper_bound(marks.begin(), marks.end(), at) - marks.begin());
-    };
-    const std::size_t start = moved(tally.start);
-    return {tally.count, list_.substr(start, moved(tally.end) - start)};
+    const std::size_t start = Moved(tally.start, marks);
+    return {tally.count, list_.substr(start, Moved(tally.end, marks) - start)};
   }
 
   const std::u16string& list_;
   SeenTexts seen_;
-  Tally lineBreaks_, controls_, commas_, countMarks_, duplicates_;
+  Tally lineBreaks_, controls_, commas_, countMarks_, duplicates_, saveTimeRules_;
   bool opensQuote_ = false;
   ChoiceReport report_;
 };
@@ -197,8 +207,8 @@ ChoiceScan ScanChoices(const Document* document) {
     }
   }
   recorder.AddOwnLastChoice();
-  const std::vector<std::size_t> marks = recorder.OpensQuote() ? MendQuoteRuns(choices) : std::vector<std::size_t>{};
-  scan.report = recorder.Finish(marks);
+  const QuoteRunMend mend = recorder.OpensQuote() ? MendQuoteRuns(choices) : QuoteRunMend{};
+  scan.report = recorder.Finish(mend);
   return scan;
 }
 

@@ -29,8 +29,18 @@ struct ChoiceReport {
   // choice counted too: the poll gives them one button, and a vote counts
   // for each. Empty choices are not counted here.
   AffectedChoices duplicates;
-  // Empty once trimmed as the wiki trims: the first vote removes them.
+  // Empty once trimmed as the wiki trims: a vote removes them, or writes
+  // them back as choices named "[0]", as the wiki goes.
   std::size_t emptyChoices = 0;
+  // Choices that hold one of the rules that the wiki applies when the page
+  // is saved (HoldsSaveTimeRule): the wiki will hold them changed. The
+  // markup keeps them, since a page may mean them.
+  AffectedChoices saveTimeRules;
+  // Choices that open an argument over which the wiki's split walks
+  // kWikiPairLimit pairs of quotes or more: the wiki cannot read the list
+  // and shows no poll. The markup keeps them, since the mend would change
+  // what the voters read.
+  AffectedChoices unreadable;
   // The choice list is empty: a poll with nothing to vote for.
   bool noChoices = false;
 

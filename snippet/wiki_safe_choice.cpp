@@ -50,8 +50,32 @@ constexpr auto kChangedBelowA0 = [] {
 
 bool ChangedByOneLine(char16_t c) { return c < kChangedBelowA0.size() ? kChangedBelowA0[c] : (c & 0xFFFE) == 0x2028; }
 
+// What any of steps 1 and 2 and the look for a save-time rule start at:
+// one pass finds whether a choice holds any of it, which most do not.
+constexpr auto kNotableBelowA0 = [] {
+  std::array<bool, 0xA0> notable = kChangedBelowA0;
+  for (const char16_t c : {u',', u'&', u'?'}) notable[c] = true;
+  return notable;
+}();
+
+bool Notable(char16_t c) { return c < kNotableBelowA0.size() ? kNotableBelowA0[c] : (c & 0xFFFE) == 0x2028; }
+
 // What PHP's trim() removes: NUL, tab, LF, VT, CR and space.
 bool TrimmedByTheWiki(char16_t c) { return c <= 0x20 && ((std::uint64_t{1} << c) & 0x1'0000'2E01u) != 0; }
+
+// The trim of the text as the wiki holds it once saved: every "&t;" a tab,
+// taken off with the rest at either end. One inside the text stays as it is
+// written: a tab there reads as text just as "&t;" does.
+std::u16string_view SavedTrim(std::u16string_view text) {
+  constexpr std::u16string_view tab = u"&t;";
+  for (;;) {
+    const std::size_t size = text.size();
+    text = WikiTrim(text);
+    while (text.starts_with(tab)) text.remove_prefix(tab.size());
+    while (text.ends_with(tab)) text.remove_suffix(tab.size());
+    if (text.size() == size) return text;
+  }
+}
 
 // What step 1 makes a space of: whatever an editor or a browser may take for
 // the end of a line.
@@ -89,11 +113,29 @@ bool WidenCommas(std::u16string& text, std::size_t from) {
   return true;
 }
 
+bool HoldsSaveTimeRule(std::u16string_view text) {
+  static constexpr std::array<std::u16string_view, 6> kEntities = {u"&t;",    u"&now;",  u"&date;",
+                                                                   u"&time;", u"&page;", u"&fpage;"};
+  static constexpr std::array<std::u16string_view, 3> kWords = {u"now?", u"date?", u"time?"};
+  for (std::size_t at = 0; at < text.size(); ++at) {
+    if (text[at] == u'&') {
+      const std::u16string_view rest = text.substr(at);
+      if (std::any_of(kEntities.begin(), kEntities.end(), [&](auto rule) { return rest.starts_with(rule); }))
+        return true;
+    } else if (text[at] == u'?') {
+      const std::u16string_view head = text.substr(0, at + 1);
+      if (std::any_of(kWords.begin(), kWords.end(), [&](auto rule) { return head.ends_with(rule); })) return true;
+    }
+  }
+  return false;
+}
+
 bool NeedsCountMark(std::u16string_view choice) {
-  // The quotes are the split's, taken off the argument as written; the rest
-  // is read on the trimmed text.
+  // The quotes are the split's, taken off the argument as written (a tab
+  // that "&t;" gives stands where no '"' does); the rest is read on the
+  // trimmed text as the wiki holds it.
   if (IsQuoted(choice)) return true;
-  const std::u16string_view text = WikiTrim(choice);
+  const std::u16string_view text = SavedTrim(choice);
   return EndsInCount(text) || IsAddress(text) || IsOption(text);
 }
 
@@ -105,17 +147,24 @@ bool AppendCountMark(std::u16string& text, std::size_t from) {
 
 ChoiceChanges MakeWikiSafe(std::u16string& text, std::size_t from) {
   ChoiceChanges changes;
-  const OneLineChanges oneLine = MakeOneLine(text, from);
-  changes.lineBreaks = oneLine.lineBreaks;
-  changes.controls = oneLine.controls;
-  changes.commas = WidenCommas(text, from);
+  const auto notable =
+      std::find_if(text.begin() + static_cast<std::ptrdiff_t>(from), text.end(), [](char16_t c) { return Notable(c); });
+  if (notable != text.end()) {
+    const auto at = static_cast<std::size_t>(notable - text.begin());
+    const OneLineChanges oneLine = MakeOneLine(text, at);
+    changes.lineBreaks = oneLine.lineBreaks;
+    changes.controls = oneLine.controls;
+    changes.commas = WidenCommas(text, at);
+    changes.saveTimeRule = HoldsSaveTimeRule(std::u16string_view(text).substr(from));
+  }
   changes.countMark = AppendCountMark(text, from);
   return changes;
 }
 
-std::vector<std::size_t> MendQuoteRuns(std::u16string& list) {
-  std::vector<std::size_t> marks;
-  if (list.find(u'"') == std::u16string::npos) return marks;
+QuoteRunMend MendQuoteRuns(std::u16string& list) {
+  QuoteRunMend mend;
+  std::vector<std::size_t>& marks = mend.marks;
+  if (list.find(u'"') == std::u16string::npos) return mend;
 
   const std::u16string_view text(list);
   constexpr std::size_t npos = std::u16string_view::npos;
@@ -131,8 +180,14 @@ std::vector<std::size_t> MendQuoteRuns(std::u16string& list) {
     if (start < text.size() && text[start] == u'"') {
       // The quoted form: pairs of quotes are part of it, the first lone one
       // ends it, and only with a "," after it.
-      std::size_t quote = start + 1;
-      while ((quote = text.find(u'"', quote)) != npos && quote + 1 < text.size() && text[quote + 1] == u'"') quote += 2;
+      std::size_t quote = start + 1, pairs = 0;
+      while ((quote = text.find(u'"', quote)) != npos && quote + 1 < text.size() && text[quote + 1] == u'"') {
+        quote += 2;
+        ++pairs;
+      }
+      // The wiki's split walks these pairs too, wherever the run ends: a
+      // mend changes none of them.
+      if (pairs >= kWikiPairLimit) mend.overlong.push_back(start);
       // A run that ends inside its own choice would be a choice wholly in
       // quotes, which step 3 has marked already.
       if (quote != npos && quote > comma && commaAfter(quote)) marks.push_back(quote + 1);
@@ -141,7 +196,7 @@ std::vector<std::size_t> MendQuoteRuns(std::u16string& list) {
     }
     start = comma + 1;
   }
-  if (marks.empty()) return marks;
+  if (marks.empty()) return mend;
 
   std::u16string mended;
   mended.reserve(list.size() + 3 * marks.size());
@@ -152,7 +207,7 @@ std::vector<std::size_t> MendQuoteRuns(std::u16string& list) {
   }
   mended.append(text.substr(copied));
   list.swap(mended);
-  return marks;
+  return mend;
 }
 
 std::u16string_view WikiTrim(std::u16string_view text) {

@@ -11,6 +11,7 @@
 #include "document_builders.h"
 #include "recording_document.h"
 #include "snippet/vote_snippet.h"
+#include "snippet/wiki_safe_choice.h"
 #include "u16string_printer.h"
 #include "wiki_safe_reference.h"
 
@@ -33,7 +34,11 @@ void PrintTo(const ChoiceReport& r, std::ostream* os) {
   PrintTo(r.quoteRuns, os);
   *os << ", duplicates ";
   PrintTo(r.duplicates, os);
-  *os << ", emptyChoices " << r.emptyChoices << ", noChoices " << r.noChoices << "}";
+  *os << ", emptyChoices " << r.emptyChoices << ", saveTimeRules ";
+  PrintTo(r.saveTimeRules, os);
+  *os << ", unreadable ";
+  PrintTo(r.unreadable, os);
+  *os << ", noChoices " << r.noChoices << "}";
 }
 
 namespace {
@@ -173,6 +178,17 @@ const std::vector<RowCase> kRowCases = {
     {"a terminal's title sequence", {u"\x1b]0;owned\x07ボス"}, u"]0;ownedボス"},
     {"C0, DEL and C1", {u"a\x01\x08\x0e\x1f\x7f\u0080\u009fb"}, u"ab"},
     {"a tab stays", {u"a\tb"}, u"a\tb"},
+    // Read as the wiki holds it once saved: "&t;" is a tab, which the trim
+    // takes off; the rules' dates and names read as text.
+    {"a count before a tab rule", {u"ボス[2]&t;"}, u"ボス[2]&t;[0]"},
+    {"an address before a tab rule", {u"倍率=2&t;"}, u"倍率=2&t;[0]"},
+    {"an option before a tab rule", {u"nolabel&t;"}, u"nolabel&t;[0]"},
+    {"an option after a tab rule", {u"&t;", u"nolabel"}, u"&t; nolabel[0]"},
+    {"a tab rule in a cell of its own", {u"ボス[2]", u"&t;"}, u"ボス[2] &t;[0]"},
+    {"a tab rule made by step 1", {u"nolabel&\x1bt;"}, u"nolabel&t;[0]"},
+    {"a name-less address once saved", {u"&t;=2"}, u"&t;=2"},
+    {"a count before a time rule", {u"ボス[2]&now;"}, u"ボス[2]&now;"},
+    {"a tab rule in another case", {u"nolabel&T;"}, u"nolabel&T;"},
 };
 
 void PrintTo(const RowCase& c, std::ostream* os) { *os << c.name; }
@@ -338,6 +354,70 @@ TEST(ScanReport, ComparesTheNamesThatTheWikiCountsUnder) {
   EXPECT_EQ(ScanChoices(&counted).report.duplicates, (AffectedChoices{}));  // "format=votenum[0]" is its name
 }
 
+TEST(ScanReport, NamesTheChoicesThatHoldASaveTimeRule) {
+  MemoryDocument document({kAny, Table({{u"対象"},
+                                        {u"初級"},
+                                        {u"集合", u"&time;"},
+                                        {u"ボス[2]&t;"},
+                                        {u"Did you know?"},
+                                        {u"&amp;t;"},
+                                        {u"&T;"},
+                                        {u"&\x7fpage;"}})});
+  const ChoiceScan scan = ScanChoices(&document);
+  // The markup keeps them: a page that writes "&now;" may mean it.
+  EXPECT_EQ(scan.list, u"初級,集合 &time;,ボス[2]&t;[0],Did you know?,&amp;t;,&T;,&page;");
+  ChoiceReport expected;
+  expected.saveTimeRules = {4, u"集合 &time;"};
+  expected.countMarks = {1, u"ボス[2]&t;[0]"};
+  expected.controls = {1, u"&page;"};
+  EXPECT_EQ(scan.report, expected);
+}
+
+ChoiceScan ReferenceScan(const std::vector<TableData>& tables);
+
+struct LimitCase {
+  const char* name;
+  std::vector<std::u16string> rows;
+  AffectedChoices unreadable;
+  AffectedChoices quoteRuns;
+};
+
+// The rows of the page, each one cell: an open ditto mark, then rows that
+// end in a ditto mark written as two quotes.
+std::vector<std::u16string> DittoRows(std::u16string first, std::size_t pairs, std::u16string last = u"") {
+  std::vector<std::u16string> rows = {std::move(first)};
+  for (std::size_t i = 0; i < pairs; ++i) rows.push_back(u"賞品\"\"");
+  if (!last.empty()) rows.push_back(std::move(last));
+  return rows;
+}
+
+TEST(ScanReport, SaysWhenTheWikisPatternCannotReadTheList) {
+  const std::size_t limit = kWikiPairLimit;
+  for (const LimitCase& c : std::vector<LimitCase>{
+           {"one pair too few", DittoRows(u"\" 同上", limit - 1), {}, {}},
+           {"as many pairs as the stack holds", DittoRows(u"\" 同上", limit), {1, u"\" 同上"}, {}},
+           {"and a row that closes the quote",
+            DittoRows(u"\" 同上", limit, u"モニター 27\""),
+            {1, u"\" 同上"},
+            {1, u"モニター 27\"[0]"}},
+           {"pairs that no quote opens", DittoRows(u"同上", limit), {}, {}},
+           {"a quote that opens after the pairs", DittoRows(u"同上", limit, u"\"後"), {}, {}},
+       }) {
+    Rows rows = {{u"対象"}};
+    for (const std::u16string& row : c.rows) rows.push_back({row});
+    const std::vector<TableData> tables = {kAny, Table(rows)};
+    MemoryDocument document(tables);
+    const ChoiceScan scan = ScanChoices(&document);
+    EXPECT_EQ(scan.report.unreadable, c.unreadable) << c.name;
+    EXPECT_EQ(scan.report.quoteRuns, c.quoteRuns) << c.name;
+    // The markup stays: the rows as they read, but for a run's "[0]".
+    std::u16string list;
+    for (const std::u16string& row : c.rows) list += (list.empty() ? u"" : u",") + row;
+    EXPECT_EQ(scan.list.size(), list.size() + 3 * c.quoteRuns.count) << c.name;
+    testing::OnLargeStack([&] { EXPECT_EQ(scan.report, ReferenceScan(tables).report) << "reference, " << c.name; });
+  }
+}
+
 TEST(ScanReport, FindsDuplicatesAfterTrimmingAndAcrossTables) {
   MemoryDocument document({kAny, Table({{u"対象"}, {u"A"}, {u"B"}, {u" A\t"}}), Table({{u"対象"}, {u"A"}, {u"B "}})});
   const ChoiceScan scan = ScanChoices(&document);
@@ -490,6 +570,7 @@ ChoiceScan ReferenceScan(const std::vector<TableData>& tables) {
       count(scan.report.controls, i);
     if (row.find(u',') != std::u16string::npos) count(scan.report.commas, i);
     if (choices[i] != testing::ReferenceOneLineNoCommas(row)) count(scan.report.countMarks, i);
+    if (testing::ReferenceHoldsSaveTimeRule(choices[i])) count(scan.report.saveTimeRules, i);
     if (testing::PhpTrim(choices[i]).empty())
       ++scan.report.emptyChoices;
     else if (!seen.insert(ReferenceName(choices[i])).second)
@@ -498,6 +579,9 @@ ChoiceScan ReferenceScan(const std::vector<TableData>& tables) {
   const std::u16string ownName = ReferenceName(std::u16string(kOwnLastChoice));
   if (seen.count(ownName) && scan.report.duplicates.count++ == 0) scan.report.duplicates.first = ownName;
   for (const std::size_t i : std::set<std::size_t>(mended.begin(), mended.end())) count(scan.report.quoteRuns, i);
+  // The wiki reads the finished list, and each choice is one argument of it.
+  for (const std::size_t i : testing::OverlongAttempts(testing::VoteArguments(scan.list)))
+    count(scan.report.unreadable, i);
   scan.report.noChoices = scan.list.empty();
   return scan;
 }
@@ -564,7 +648,12 @@ TEST(ScanDifferential, AgreesOnQuotesAndControlCharactersToo) {
                                              u"\u0085",
                                              u"nolabel",
                                              u"format=votenum",
-                                             u"=2"};
+                                             u"=2",
+                                             u"&t;",
+                                             u"&",
+                                             u"t;",
+                                             u"&now;",
+                                             u"now?"};
   EXPECT_GT(ExpectTheDefinitionsList(texts, 20261219, 5000, true), 50);
 }
 

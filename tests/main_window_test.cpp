@@ -653,7 +653,7 @@ class MainWindowTest : public QObject {
     QLabel* notice = f.window.lbl_Notice;
     const QStringList lines = {
         QStringLiteral("前と同じ文字で、1 票が両方に入る選択肢: 1 件（「<b>太字</b> &lt;」）"),
-        QStringLiteral("空の選択肢: 1 件（最初の投票で消えます）"),
+        QStringLiteral("空の選択肢: 1 件（最初の投票で、wiki によって消えるか「[0]」という名の選択肢になります）"),
         QStringLiteral("改行を空白にした選択肢: 2 件（「<b>太字</b> &lt;」ほか）"),
         QStringLiteral("「,」を「，」にした選択肢: 1 件（「A，B」）"),
         QStringLiteral("票数や設定と読まれないよう末尾に [0] を付けた選択肢: 1 件（「ボス[2][0]」）")};

@@ -207,14 +207,23 @@ class MessagesTest : public QObject {
     QTest::newRow("duplicates") << With([](ChoiceReport& r) {
       r.duplicates = {1, u" A\t"};
     }) << QStringList{"前と同じ文字で、1 票が両方に入る選択肢: 1 件（「 A\t」）"};
-    QTest::newRow("empty choices") << With([](ChoiceReport& r) { r.emptyChoices = 4; })
-                                   << QStringList{"空の選択肢: 4 件（最初の投票で消えます）"};
+    QTest::newRow("empty choices") << With([](ChoiceReport& r) {
+      r.emptyChoices = 4;
+    }) << QStringList{"空の選択肢: 4 件（最初の投票で、wiki によって消えるか「[0]」という名の選択肢になります）"};
+    QTest::newRow("save-time rules") << With([](ChoiceReport& r) {
+      r.saveTimeRules = {2, u"ボス[2]&t;[0]"};
+    }) << QStringList{"wiki が保存時に置き換える文字（&t; や &now; など）を含む選択肢: 2 件（「ボス[2]&t;[0]」ほか）"};
+    QTest::newRow("a list the wiki cannot read") << With([](ChoiceReport& r) {
+      r.unreadable = {1, u"\" 同上"};
+    }) << QStringList{"「\"」のあとに「\"\"」が多すぎて、wiki が読めず投票が表示されない選択肢: 1 件（「\" 同上」）"};
     QTest::newRow("no choice") << With([](ChoiceReport& r) {
       r.noChoices = true;
     }) << QStringList{"選択肢がありません（ページの表が変わったか、イベントが終わったのかもしれません）"};
     QTest::newRow("every kind, in order")
         << With([](ChoiceReport& r) {
              r.noChoices = true;
+             r.unreadable = {1, u"u"};
+             r.saveTimeRules = {3, u"s"};
              r.emptyChoices = 1;
              r.duplicates = {5, u"d"};
              r.quoteRuns = {2, u"q\"[0]"};
@@ -224,8 +233,10 @@ class MessagesTest : public QObject {
              r.lineBreaks = {1, u"a"};
            })
         << QStringList{"選択肢がありません（ページの表が変わったか、イベントが終わったのかもしれません）",
+                       "「\"」のあとに「\"\"」が多すぎて、wiki が読めず投票が表示されない選択肢: 1 件（「u」）",
                        "前と同じ文字で、1 票が両方に入る選択肢: 5 件（「d」ほか）",
-                       "空の選択肢: 1 件（最初の投票で消えます）",
+                       "空の選択肢: 1 件（最初の投票で、wiki によって消えるか「[0]」という名の選択肢になります）",
+                       "wiki が保存時に置き換える文字（&t; や &now; など）を含む選択肢: 3 件（「s」ほか）",
                        "改行を空白にした選択肢: 1 件（「a」）",
                        "制御文字を取り除いた選択肢: 1 件（「x」）",
                        "「,」を「，」にした選択肢: 1 件（「b」）",

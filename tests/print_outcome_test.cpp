@@ -111,7 +111,7 @@ class PrintOutcomeTest : public QObject {
         << QStringList{"A", "A ", "", "B"} << "A,A ,,B"
         << QStringLiteral(
                "quorvane: 前と同じ文字で、1 票が両方に入る選択肢: 1 件（「A 」）\n"
-               "quorvane: 空の選択肢: 1 件（最初の投票で消えます）\n")
+               "quorvane: 空の選択肢: 1 件（最初の投票で、wiki によって消えるか「[0]」という名の選択肢になります）\n")
                .toUtf8();
     QTest::newRow("no choice")
         << QStringList{} << ""

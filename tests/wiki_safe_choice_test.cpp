@@ -148,6 +148,31 @@ const std::vector<MarkCase> kMarkCases = {
     {u"\"Q", false},
     {u"Q\"", false},
     {u"「Q」", false},
+    // As the wiki holds it once saved: "&t;" is a tab, which the trim
+    // takes off; the rules' dates, times and page names read as text.
+    {u"ボス[2]&t;", true},
+    {u"倍率=2&t;", true},
+    {u"nolabel&t;", true},
+    {u"&t;nolabel", true},
+    {u"&t;&t;nolabel &t;\t&t;", true},
+    {u"ボス&t;[2]", true},
+    {u"&t;[0]", true},
+    {u"\"Q\"&t;", false},  // the split sees the tab after the quote
+    {u"&t;\"Q\"", false},
+    {u"&t;=2", false},  // "=2" has no name
+    {u"a&t;=2", true},
+    {u"x=&t;5", false},
+    {u"no&t;label", false},
+    {u"&t;", false},
+    {u"nolabel&T;", false},  // the rules are case-sensitive
+    {u"nolabel&t", false},
+    {u"nolabel&amp;t;", false},
+    {u"ボス[2]&now;", false},
+    {u"ボス[&page;]", false},
+    {u"x=&time;", false},
+    {u"x=&date;", false},
+    {u"nolabel now?", false},
+    {u"&now;[2]", true},
     // Plain texts.
     {u"", false},
     {u"初級 ゴブリン討伐 100G", false},
@@ -182,7 +207,14 @@ TEST(NeedsCountMark, AgreesWithThePlugInsPatternsOnRandomTexts) {
                                               u"\f",
                                               std::u16string(1, u'\0'),
                                               u"nolabel",
-                                              u"barchart"};
+                                              u"barchart",
+                                              u"&t;",
+                                              u"&",
+                                              u"t;",
+                                              u"&now;",
+                                              u"&date;",
+                                              u"now?",
+                                              u"&page;"};
   const unsigned seed = 20261219;
   std::mt19937 random(seed);
   auto below = [&](int n) { return std::uniform_int_distribution<int>(0, n - 1)(random); };
@@ -194,6 +226,21 @@ TEST(NeedsCountMark, AgreesWithThePlugInsPatternsOnRandomTexts) {
   }
 }
 
+TEST(HoldsSaveTimeRule, FindsEachRuleWhereverItStands) {
+  for (const auto& [text, holds] : std::vector<std::pair<std::u16string, bool>>{
+           {u"ボス[2]&t;", true},    {u"&now;", true},     {u"集合 &date; &time;", true},
+           {u"&page; の投票", true}, {u"x&fpage;", true},  {u"Did you know?", true},
+           {u"update?", true},       {u"overtime?", true}, {u"&T;", false},
+           {u"&t", false},           {u"t;", false},       {u"&amp;t;", false},
+           {u"&pages;", false},      {u"now", false},      {u"no w?", false},
+           {u"なぜ?", false},        {u"&&t;", true},      {u"", false},
+           {u"ドラゴン討伐", false},
+       }) {
+    EXPECT_EQ(HoldsSaveTimeRule(text), holds) << testing::Utf16Literal(text);
+    EXPECT_EQ(testing::ReferenceHoldsSaveTimeRule(text), holds) << "reference, " << testing::Utf16Literal(text);
+  }
+}
+
 TEST(AppendCountMark, AppendsToTheUntrimmedChoice) {
   for (const StepCase& c : std::vector<StepCase>{
            {u"ボス[2]", u"ボス[2][0]"},
@@ -201,6 +248,10 @@ TEST(AppendCountMark, AppendsToTheUntrimmedChoice) {
            {u"\"Q\"", u"\"Q\"[0]"},
            {u"\t\"Q\"", u"\t\"Q\""},  // what a wiki takes as it is
            {u"nolabel", u"nolabel[0]"},
+           {u"ボス[2]&t;", u"ボス[2]&t;[0]"},
+           {u"倍率=2&t;", u"倍率=2&t;[0]"},
+           {u"nolabel&t;", u"nolabel&t;[0]"},
+           {u"ボス[2]&now;", u"ボス[2]&now;"},
            {u"a=b", u"a=b"},
            {u"", u""},
        })
@@ -245,6 +296,10 @@ TEST(MakeWikiSafe, TakesTheStepsInTheirOrder) {
            {std::u16string(u"ボス[2]\0", 6), u"ボス[2][0]", {false, true, false, true}},
            {std::u16string(u"倍率=2\0", 5), u"倍率=2[0]", {false, true, false, true}},
            {u"\x1b]0;x\x07\"Q\"\u2028,", u"]0;x\"Q\" ，", {true, true, true, false}},
+           // A save-time rule, there from the start or once step 1 is done.
+           {u"ボス[2]&t;", u"ボス[2]&t;[0]", {false, false, false, true}},
+           {u"nolabel&\x1bt;", u"nolabel&t;[0]", {false, true, false, true}},
+           {u"集合 &time;,\n", u"集合 &time;， ", {true, false, true, false}},
        }) {
     std::u16string safe = text;
     const ChoiceChanges made = MakeWikiSafe(safe);
@@ -253,6 +308,7 @@ TEST(MakeWikiSafe, TakesTheStepsInTheirOrder) {
     EXPECT_EQ(made.controls, changes.controls) << testing::Utf16Literal(text);
     EXPECT_EQ(made.commas, changes.commas) << testing::Utf16Literal(text);
     EXPECT_EQ(made.countMark, changes.countMark) << testing::Utf16Literal(text);
+    EXPECT_EQ(made.saveTimeRule, testing::ReferenceHoldsSaveTimeRule(safe)) << testing::Utf16Literal(text);
     EXPECT_EQ(safe, testing::ReferenceWikiSafe(text));
   }
 }
@@ -321,7 +377,7 @@ class MendTest : public ::testing::TestWithParam<MendCase> {};
 TEST_P(MendTest, AppendsTheCountToTheLastChoiceOfEachRun) {
   const MendCase& c = GetParam();
   std::u16string list = c.list;
-  const std::vector<std::size_t> marks = MendQuoteRuns(list);
+  const std::vector<std::size_t> marks = MendQuoteRuns(list).marks;
   EXPECT_EQ(list, c.mended);
   // Each mark is where a "[0]" went into the list as it was.
   std::u16string unmarked = list;
@@ -385,7 +441,7 @@ TEST(MendQuoteRuns, AgreesWithTheWikisSplitOnRandomLists) {
     const std::u16string before = list;
     std::u16string expected = list;
     const std::vector<std::size_t> changed = testing::ReferenceMendQuoteRuns(expected);
-    const std::vector<std::size_t> marks = MendQuoteRuns(list);
+    const std::vector<std::size_t> marks = MendQuoteRuns(list).marks;
     ASSERT_EQ(list, expected) << testing::Utf16Literal(before) << ", seed " << seed << ", round " << round;
     ASSERT_EQ(marks.size(), changed.size()) << testing::Utf16Literal(before);
     const std::u16string line = testing::VoteArguments(list);
@@ -396,6 +452,89 @@ TEST(MendQuoteRuns, AgreesWithTheWikisSplitOnRandomLists) {
     mended += !changed.empty();
   }
   EXPECT_GT(mended, 500);  // the lists do cross often enough to matter
+}
+
+// Where the choices begin that the wiki's split cannot read, by the
+// reference: the mended list's vote line read with the pattern's limit.
+std::vector<std::size_t> ReferenceOverlong(const std::u16string& mended, const std::vector<std::size_t>& marks) {
+  std::vector<std::size_t> starts;
+  testing::OnLargeStack([&] {
+    const std::u16string line = testing::VoteArguments(mended);
+    const std::vector<testing::CsvArgument> arguments = testing::CsvExplode(line);
+    for (const std::size_t i : testing::OverlongAttempts(line)) {
+      // Where the argument began in the list before its "[0]"s went in.
+      const std::size_t at = arguments[i].begin;
+      std::size_t before = 0;
+      for (std::size_t k = 0; k < marks.size() && marks[k] + 3 * k < at; ++k) ++before;
+      starts.push_back(at - 3 * before);
+    }
+  });
+  return starts;
+}
+
+std::u16string Repeat(std::u16string_view piece, std::size_t times) {
+  std::u16string text;
+  for (std::size_t i = 0; i < times; ++i) text += piece;
+  return text;
+}
+
+struct LimitCase {
+  const char* name;
+  std::u16string list;
+  std::vector<std::size_t> overlong;
+  std::size_t marks;
+};
+
+TEST(MendQuoteRuns, FindsWhatTheWikisPatternCannotRead) {
+  const std::size_t limit = kWikiPairLimit;
+  const std::u16string ditto = u"\"同上";
+  for (const LimitCase& c : std::vector<LimitCase>{
+           {"an open quote, then one pair too few", ditto + Repeat(u",x\"\"", limit - 1), {}, 0},
+           {"an open quote, then as many pairs as the stack holds", ditto + Repeat(u",x\"\"", limit), {0}, 0},
+           {"pairs that no quote opens", Repeat(u"x\"\",", limit) + u"y", {}, 0},
+           {"the quote opens a later choice", u"a,\"b" + Repeat(u",x\"\"", limit), {2}, 0},
+           {"two quotes, each before as many pairs",
+            u"\"a" + Repeat(u",x\"\"", limit) + u",\"b" + Repeat(u",x\"\"", limit),
+            {0, 3 + 4 * limit},
+            0},
+           // The run is mended, and the wiki still walks its pairs.
+           {"a run closed after the pairs", ditto + Repeat(u",x\"\"", limit) + u",27\"", {0}, 1},
+           {"the pairs in one choice wholly in quotes", u"a,\"" + Repeat(u"b\"\"", limit) + u"\"[0]", {2}, 0},
+           {"a run closed before the pairs", u"\"a,b\"" + Repeat(u",x\"\"", limit), {}, 1},
+       }) {
+    std::u16string list = c.list;
+    const QuoteRunMend mend = MendQuoteRuns(list);
+    EXPECT_EQ(mend.overlong, c.overlong) << c.name;
+    EXPECT_EQ(mend.marks.size(), c.marks) << c.name;
+    EXPECT_EQ(ReferenceOverlong(list, mend.marks), c.overlong) << "reference, " << c.name;
+  }
+}
+
+// Lists of long runs of pairs, some across the limit: the mend finds what
+// the plain reading with the pattern's limit finds.
+TEST(MendQuoteRuns, AgreesWithThePatternsLimitOnRandomLists) {
+  const std::vector<std::u16string> pieces = {u"\"",
+                                              u"\"\"",
+                                              u",",
+                                              u",\"",
+                                              u"a",
+                                              Repeat(u"\"\"", kWikiPairLimit / 2),
+                                              Repeat(u"\"\"", kWikiPairLimit / 2),
+                                              Repeat(u",x\"\"", 2000)};
+  const unsigned seed = 20261220;
+  std::mt19937 random(seed);
+  auto below = [&](int n) { return std::uniform_int_distribution<int>(0, n - 1)(random); };
+  int overlong = 0, readable = 0;
+  for (int round = 0; round < 200; ++round) {
+    std::u16string list;
+    for (int n = below(9); n > 0; --n) list += pieces[below(static_cast<int>(pieces.size()))];
+    const QuoteRunMend mend = MendQuoteRuns(list);
+    ASSERT_EQ(mend.overlong, ReferenceOverlong(list, mend.marks)) << "seed " << seed << ", round " << round;
+    (mend.overlong.empty() ? readable : overlong) += list.size() > 2 * kWikiPairLimit;
+  }
+  // Long lists fall on both sides of the limit.
+  EXPECT_GT(overlong, 10);
+  EXPECT_GT(readable, 10);
 }
 
 }  // namespace

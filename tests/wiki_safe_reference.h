@@ -4,7 +4,11 @@
 // Tests check the scan's hand-written steps against these.
 #pragma once
 
+#include <pthread.h>
+
 #include <algorithm>
+#include <cstdlib>
+#include <functional>
 #include <regex>
 #include <string>
 #include <string_view>
@@ -37,16 +41,50 @@ inline std::u16string PhpTrim(std::u16string text) {
   return text;
 }
 
+// The rules that the wiki applies to every line of a page when it is saved,
+// in the order of its table, with what they give: the date and time in the
+// wiki's default formats, and a page's name. Some wikis have the first three
+// as well; the others have all wikis.
+struct SaveTimeRule {
+  const char16_t* pattern;
+  const char16_t* replacement;
+};
+inline constexpr SaveTimeRule kSaveTimeRules[] = {
+    {u"now?", u"2026-12-19 (土) 05:10:06"},
+    {u"date?", u"2026-12-19"},
+    {u"time?", u"05:10:06"},
+    {u"&now;", u"2026-12-19 (土) 05:10:06"},
+    {u"&date;", u"2026-12-19"},
+    {u"&time;", u"05:10:06"},
+    {u"&page;", u"投票"},
+    {u"&fpage;", u"ギルド/投票"},
+    {u"&t;", u"\t"},
+};
+
+// The line as the wiki holds it once saved: each rule replaced, left to
+// right, one after the other, as preg_replace does.
+inline std::u16string Saved(std::u16string text) {
+  for (const SaveTimeRule& rule : kSaveTimeRules) ReplaceAll(text, rule.pattern, rule.replacement);
+  return text;
+}
+
+// Whether `text` holds one of the rules.
+inline bool ReferenceHoldsSaveTimeRule(std::u16string_view text) {
+  static const std::regex rule(R"(&(t|now|date|time|page|fpage);|(now|date|time)\?)");
+  return std::regex_search(Utf8(text), rule);
+}
+
 // The split takes the quotes off the argument as written; the plug-in's
 // patterns are matched on the UTF-8 bytes of the trimmed text, as its PHP
-// matches them.
-inline bool ReferenceNeedsCountMark(std::u16string_view choice) {
+// matches them; and both read the line as the wiki holds it once saved.
+inline bool ReferenceNeedsCountMark(std::u16string_view written) {
   static const std::regex count(R"(^.*\[[0-9]+\]$)");
   static const std::regex address(R"(^(.+(?==))=([+-]?[0-9]+)([bir]?)$)");
   static const std::regex option(R"(^(notimestamp|nonumber|nolabel|notitle|barchart)$)");
   static const std::regex quoted(R"(^"[\s\S]*"$)");
+  const std::u16string choice = Saved(std::u16string(written));
   if (std::regex_match(Utf8(choice), quoted)) return true;
-  const std::string t = Utf8(PhpTrim(std::u16string(choice)));
+  const std::string t = Utf8(PhpTrim(choice));
   return std::regex_match(t, count) || std::regex_match(t, address) || std::regex_match(t, option);
 }
 
@@ -117,6 +155,48 @@ inline const CsvArgument* FirstRun(const std::vector<CsvArgument>& arguments, st
   for (const CsvArgument& a : arguments)
     if (text.substr(a.begin, a.end - a.begin).find(u',') != std::u16string_view::npos) return &a;
   return nullptr;
+}
+
+// PHP's PCRE JIT stack, which the split's pattern fills by one frame for
+// each repetition of its group (?:""[^"]*): an attempt that repeats it this
+// many times fails, and with it the whole split.
+inline constexpr std::size_t kReferencePairLimit = 8191;
+
+// The arguments of the vote line `text` whose attempt repeats the group
+// kReferencePairLimit times or more: the wiki's split of the line fails.
+// Gives the index of each such argument.
+inline std::vector<std::size_t> OverlongAttempts(std::u16string_view text) {
+  static const std::wregex walk(LR"("[^"]*(?:""[^"]*)*)");
+  const std::wstring wide(text.begin(), text.end());
+  std::vector<std::size_t> overlong;
+  const std::vector<CsvArgument> arguments = CsvExplode(text);
+  for (std::size_t i = 0; i < arguments.size(); ++i) {
+    std::wsmatch match;
+    if (!std::regex_search(wide.cbegin() + static_cast<std::ptrdiff_t>(arguments[i].begin), wide.cend(), match, walk,
+                           std::regex_constants::match_continuous))
+      continue;
+    // The group's repetitions are the quotes it took, two for each.
+    const auto quotes = static_cast<std::size_t>(std::count(match[0].first, match[0].second, L'"'));
+    if ((quotes - 1) / 2 >= kReferencePairLimit) overlong.push_back(i);
+  }
+  return overlong;
+}
+
+// Runs `run` on a thread of a large stack: std::regex recurses once for
+// each character it takes, and the lists that reach the pattern's limit
+// are tens of thousands of characters long.
+inline void OnLargeStack(const std::function<void()>& run) {
+  pthread_attr_t attributes;
+  pthread_attr_init(&attributes);
+  pthread_attr_setstacksize(&attributes, std::size_t{512} << 20);
+  pthread_t thread;
+  const auto call = [](void* f) -> void* {
+    (*static_cast<const std::function<void()>*>(f))();
+    return nullptr;
+  };
+  if (pthread_create(&thread, &attributes, call, const_cast<std::function<void()>*>(&run)) != 0) std::abort();
+  pthread_join(thread, nullptr);
+  pthread_attr_destroy(&attributes);
 }
 
 // Step 4 the plain way: split the vote line, append "[0]" at the end of the

@@ -218,10 +218,17 @@ QStringList ChoiceNotices(const ChoiceReport& report) {
   // What makes the poll fail or mislead first, then what was changed.
   if (report.noChoices)
     lines << QStringLiteral("選択肢がありません（ページの表が変わったか、イベントが終わったのかもしれません）");
+  if (report.unreadable.count)
+    lines << QStringLiteral("「\"」のあとに「\"\"」が多すぎて、wiki が読めず投票が表示されない選択肢: ") +
+                 CountAndFirst(report.unreadable);
   if (report.duplicates.count)
     lines << QStringLiteral("前と同じ文字で、1 票が両方に入る選択肢: ") + CountAndFirst(report.duplicates);
   if (report.emptyChoices)
-    lines << QStringLiteral("空の選択肢: %1 件（最初の投票で消えます）").arg(report.emptyChoices);
+    lines << QStringLiteral("空の選択肢: %1 件（最初の投票で、wiki によって消えるか「[0]」という名の選択肢になります）")
+                 .arg(report.emptyChoices);
+  if (report.saveTimeRules.count)
+    lines << QStringLiteral("wiki が保存時に置き換える文字（&t; や &now; など）を含む選択肢: ") +
+                 CountAndFirst(report.saveTimeRules);
   if (report.lineBreaks.count) lines << QStringLiteral("改行を空白にした選択肢: ") + CountAndFirst(report.lineBreaks);
   if (report.controls.count) lines << QStringLiteral("制御文字を取り除いた選択肢: ") + CountAndFirst(report.controls);
   if (report.commas.count) lines << QStringLiteral("「,」を「，」にした選択肢: ") + CountAndFirst(report.commas);
