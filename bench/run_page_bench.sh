@@ -8,7 +8,7 @@ cd "$(dirname "$0")/.."
 
 bash scripts/install-deps.sh --bench
 cmake -S . -B build -G Ninja -DQUORVANE_BUILD_BENCHMARKS=ON
-cmake --build build --target quorvane bare_page_reader page_bench page_change_bench
+cmake --build build --target quorvane bare_page_reader page_phases page_bench page_change_bench
 echo "cores: $(nproc)"
 QT_QPA_PLATFORM=offscreen build/bench/page_bench "$@"
 echo
