@@ -179,8 +179,7 @@ void RunProgram(benchmark::State& state, const std::string& key, const QString& 
 }
 
 void BM_TimeToReady_Print(benchmark::State& state, const char* page) {
-  RunProgram(state, std::string("print/") + page, QStringLiteral(QUORVANE_BINARY),
-             {"--print", "--timeout", "600", "--url", PageUrl(page)});
+  RunProgram(state, std::string("print/") + page, QStringLiteral(QUORVANE_BINARY), {"--print", "--url", PageUrl(page)});
 }
 // The tool with V8's compilers on, as the user's own V8 flags can ask.
 void BM_TimeToReady_PrintJit(benchmark::State& state, const char* page) {
