@@ -1,6 +1,5 @@
 // The outcomes of --print, with a fake browser control: what goes to standard
 // output and standard error, and the exit status.
-#include <QElapsedTimer>
 #include <QTest>
 #include <QTimer>
 #include <csignal>
@@ -11,20 +10,12 @@
 #include "document_builders.h"
 #include "expected_snippet.h"
 #include "fake_browser.h"
+#include "printed_page.h"
 
 using namespace quorvane;
 using namespace quorvane::testing;
 
 namespace {
-
-QByteArray ReadBack(std::FILE* file) {
-  std::fflush(file);
-  std::rewind(file);
-  QByteArray bytes;
-  char buffer[4096];
-  for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, file)) > 0;) bytes.append(buffer, qsizetype(n));
-  return bytes;
-}
 
 constexpr char kAddress[] = "http://127.0.0.1:9/event/";
 
@@ -132,21 +123,15 @@ class PrintOutcomeTest : public QObject {
       if (ready) browser.Progress(100, 100);
     });
     browser.onNavigate = [&] { move.start(50); };
-    std::FILE* out = std::tmpfile();
-    std::FILE* err = std::tmpfile();
-    QElapsedTimer clock;
-    clock.start();
-    QCOMPARE(Code(PrintPage(browser, QString::fromLatin1(kAddress), PrintWait{timeout, 0.3}, out, err)), status);
-    const QByteArray printed = ReadBack(out), complaint = ReadBack(err);
-    std::fclose(out);
-    std::fclose(err);
+    const PrintedPage printed = PrintToFiles(browser, QString::fromLatin1(kAddress), PrintWait{timeout, 0.3});
+    QCOMPARE(Code(printed.status), status);
     if (said.isEmpty()) {
-      QCOMPARE(printed, ExpectedSnippet(QStringLiteral("A")).toUtf8());
-      QVERIFY2(clock.elapsed() >= 20 * 50, "ready before the moves were over");
+      QCOMPARE(printed.out, ExpectedSnippet(QStringLiteral("A")).toUtf8());
+      QVERIFY2(printed.ms >= 20 * 50, "ready before the moves were over");
       return;
     }
-    QVERIFY(printed.isEmpty());
-    QCOMPARE(complaint, said.toUtf8() + '\n');
+    QVERIFY(printed.out.isEmpty());
+    QCOMPARE(printed.err, said.toUtf8() + '\n');
   }
 
   // What the scan changed or found goes to standard error, one line each,

@@ -2,14 +2,12 @@
 // waited for past the still time, one that stops moving (a page that never
 // ends, a page whose script keeps the renderer from its first read) is given
 // up once the still time has passed without a move.
-#include <QElapsedTimer>
 #include <QTest>
-#include <cstdio>
 
-#include "app/print_snippet.h"
 #include "engine_test_main.h"
 #include "expected_snippet.h"
 #include "http_test_server.h"
+#include "printed_page.h"
 
 using namespace quorvane;
 using namespace quorvane::testing;
@@ -18,15 +16,6 @@ namespace {
 
 constexpr double kStillSeconds = 2;
 
-QByteArray ReadBack(std::FILE* file) {
-  std::fflush(file);
-  std::rewind(file);
-  QByteArray bytes;
-  char buffer[4096];
-  for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, file)) > 0;) bytes.append(buffer, qsizetype(n));
-  return bytes;
-}
-
 }  // namespace
 
 class PrintWaitTest : public QObject {
@@ -34,6 +23,14 @@ class PrintWaitTest : public QObject {
 
  private:
   HttpTestServer server_;
+
+  // As --print runs it, with the still time of these tests.
+  static PrintedPage PrintOnTheEngine(const QString& address) {
+    WebEngineBrowser browser;
+    browser.setAttribute(Qt::WA_DontShowOnScreen);
+    browser.show();
+    return PrintToFiles(browser, address, {std::nullopt, kStillSeconds});
+  }
 
  private slots:
   void initTestCase() {
@@ -66,20 +63,10 @@ class PrintWaitTest : public QObject {
   }
   void aLoadThatMovesOnIsWaitedFor() {
     QFETCH(QByteArray, path);
-    WebEngineBrowser browser;
-    browser.setAttribute(Qt::WA_DontShowOnScreen);
-    browser.show();
-    std::FILE* out = std::tmpfile();
-    std::FILE* err = std::tmpfile();
-    QElapsedTimer clock;
-    clock.start();
-    const ExitStatus status = PrintPage(browser, server_.Url(path), {std::nullopt, kStillSeconds}, out, err);
-    const QByteArray printed = ReadBack(out), said = ReadBack(err);
-    std::fclose(out);
-    std::fclose(err);
-    QVERIFY2(status == ExitStatus::Done, said);
-    QCOMPARE(printed, ExpectedSnippet(kEventChoices).toUtf8());
-    QVERIFY2(clock.elapsed() > 2 * kStillSeconds * 1000, "the page came in faster than it was to");
+    const PrintedPage printed = PrintOnTheEngine(server_.Url(path));
+    QVERIFY2(printed.status == ExitStatus::Done, printed.err);
+    QCOMPARE(printed.out, ExpectedSnippet(kEventChoices).toUtf8());
+    QVERIFY2(printed.ms > 2 * kStillSeconds * 1000, "the page came in faster than it was to");
   }
 
   void aLoadThatStopsIsGivenUp_data() {
@@ -89,24 +76,13 @@ class PrintWaitTest : public QObject {
   }
   void aLoadThatStopsIsGivenUp() {
     QFETCH(QByteArray, path);
-    WebEngineBrowser browser;
-    browser.setAttribute(Qt::WA_DontShowOnScreen);
-    browser.show();
-    std::FILE* out = std::tmpfile();
-    std::FILE* err = std::tmpfile();
     const QString address = server_.Url(path);
-    QElapsedTimer clock;
-    clock.start();
-    const ExitStatus status = PrintPage(browser, address, {std::nullopt, kStillSeconds}, out, err);
-    const qint64 elapsed = clock.elapsed();
-    const QByteArray printed = ReadBack(out), said = ReadBack(err);
-    std::fclose(out);
-    std::fclose(err);
-    QCOMPARE(Code(status), Code(ExitStatus::TimedOut));
-    QVERIFY(printed.isEmpty());
-    QCOMPARE(said,
+    const PrintedPage printed = PrintOnTheEngine(address);
+    QCOMPARE(Code(printed.status), Code(ExitStatus::TimedOut));
+    QVERIFY(printed.out.isEmpty());
+    QCOMPARE(printed.err,
              QStringLiteral("quorvane: ページの読み込みが 2 秒のあいだ進みませんでした: %1\n").arg(address).toUtf8());
-    QVERIFY2(elapsed >= 0.9 * kStillSeconds * 1000, QByteArray::number(elapsed));  // a timer may come early
+    QVERIFY2(printed.ms >= 0.9 * kStillSeconds * 1000, QByteArray::number(printed.ms));  // a timer may come early
   }
 };
 
