@@ -191,8 +191,9 @@ CommandLine ReadCommandLine(int argc, const char* const* argv, const QString& ev
       return line;
     }
     bool ok = false;
-    line.timeoutSeconds = QByteArray(timeout).toDouble(&ok);
-    if (!ok || !std::isfinite(line.timeoutSeconds) || line.timeoutSeconds <= 0 || line.timeoutSeconds > kLongestTimeout)
+    const double seconds = QByteArray(timeout).toDouble(&ok);
+    line.timeoutSeconds = seconds;
+    if (!ok || !std::isfinite(seconds) || seconds <= 0 || seconds > kLongestTimeout)
       line.problem = "--timeout takes a number of seconds above 0 and at most 86400, not " + QByteArray(timeout);
   }
   return line;
@@ -211,8 +212,10 @@ Options:
   --print            no window and no display: load the page off screen,
                      write the markup to standard output (UTF-8, CR LF line
                      breaks) and exit
-  --timeout SECONDS  with --print, how long to wait for the page: above 0
-                     and at most 86400 (default 60)
+  --timeout SECONDS  with --print, the most to wait for the page in all:
+                     above 0 and at most 86400; without it, a load is
+                     waited for as long as it moves on, and given up
+                     after 60 seconds in which it does not
   --version          print the version and, on a second line, the
                      engine's (Qt WebEngine, Chromium), and exit
   -h, --help         print this help and exit

@@ -4,15 +4,16 @@
 
 #include <QByteArray>
 #include <QString>
+#include <optional>
 
 namespace quorvane {
 
 struct CommandLine {
   enum class Action { Window, Print, Help, Version };
   Action action = Action::Window;
-  QString address;             // the page to load
-  double timeoutSeconds = 60;  // how long --print waits for it
-  QByteArray problem;          // a usage error, in words for the user; empty when none
+  QString address;                       // the page to load
+  std::optional<double> timeoutSeconds;  // --timeout: the most that --print waits for it in all
+  QByteArray problem;                    // a usage error, in words for the user; empty when none
 };
 
 // Reads argv[1] to argv[argc - 1]. `eventPage` is the address to load when

@@ -19,7 +19,8 @@ inline constexpr ExitStatusMeaning kExitStatuses[] = {
     {ExitStatus::LoadFailed,
      "the page could not be loaded, or the process that renders it ended before it was ready; or the file given is "
      "missing, cannot be read or is no regular file"},
-    {ExitStatus::TimedOut, "the page was not ready within the timeout"},
+    {ExitStatus::TimedOut,
+     "the page was not ready within --timeout, or, without it, its load did not move on for 60 seconds"},
     {ExitStatus::WriteFailed, "standard output could not be written"},
 };
 

@@ -111,6 +111,6 @@ int main(int argc, char** argv) {
   // The engine's own output is the user's to ask for, by a log of Chromium's.
   const bool engineOutput = PrepareEngineProcess();
   if (line.action == CommandLine::Action::Print)
-    return Code(PrintSnippet(qtArgc, qtArgv, line.address, line.timeoutSeconds, engineOutput));
+    return Code(PrintSnippet(qtArgc, qtArgv, line.address, {line.timeoutSeconds}, engineOutput));
   return RunWindow(qtArgc, qtArgv, line.address, engineOutput);
 }

@@ -32,7 +32,7 @@ bool WriteAll(std::FILE* out, const QByteArray& bytes) {
   return std::fwrite(bytes.constData(), 1, size, out) == size && std::fflush(out) == 0;
 }
 
-ExitStatus PrintPage(WebBrowser& browser, const QString& address, double timeoutSeconds, std::FILE* out,
+ExitStatus PrintPage(WebBrowser& browser, const QString& address, const PrintWait& wait, std::FILE* out,
                      std::FILE* err) {
   // The first outcome ends the run, with its complaint if it has one;
   // whatever comes after it is ignored, and not told.
@@ -54,7 +54,17 @@ ExitStatus PrintPage(WebBrowser& browser, const QString& address, double timeout
     loop.quit();
   };
 
+  // Each move of the load starts the wait without one anew.
+  QTimer still;
+  still.setSingleShot(true);
+  const auto moved = [&] {
+    if (!wait.timeoutSeconds && !done) still.start(static_cast<int>(wait.stillSeconds * 1000));
+  };
+  QObject::connect(&still, &QTimer::timeout, &loop,
+                   [&] { finish(ExitStatus::TimedOut, StalledLine(wait.stillSeconds, address)); });
+  QObject::connect(&browser, &WebBrowser::LoadAdvanced, &loop, moved);
   QObject::connect(&browser, &WebBrowser::ProgressChange, &loop, [&](qint32 progress, qint32 progressMax) {
+    moved();
     if (progress != progressMax || done) return;
     const auto scanFailed = [&](const Error& error) {
       finish(ExitStatus::Failed,
@@ -81,15 +91,17 @@ ExitStatus PrintPage(WebBrowser& browser, const QString& address, double timeout
   QObject::connect(&browser, &WebBrowser::RendererEnded, &loop, [&](const RendererEnd& end) {
     finish(ExitStatus::LoadFailed, CannotLoadLine(address, RendererEndedText(end)));
   });
-  QTimer::singleShot(static_cast<int>(timeoutSeconds * 1000), &loop,
-                     [&] { finish(ExitStatus::TimedOut, TimedOutLine(timeoutSeconds, address)); });
+  if (wait.timeoutSeconds)
+    QTimer::singleShot(static_cast<int>(*wait.timeoutSeconds * 1000), &loop,
+                       [&] { finish(ExitStatus::TimedOut, TimedOutLine(*wait.timeoutSeconds, address)); });
+  moved();
 
   browser.Navigate(address);
   if (!done) loop.exec();
   return status;
 }
 
-ExitStatus PrintSnippet(int& argc, char** argv, const QString& address, double timeoutSeconds, bool engineOutput) {
+ExitStatus PrintSnippet(int& argc, char** argv, const QString& address, const PrintWait& wait, bool engineOutput) {
   // No window, so no display: whatever platform a desktop profile left in the
   // environment (xcb or wayland under cron or ssh), the page is drawn off
   // screen.
@@ -103,7 +115,7 @@ ExitStatus PrintSnippet(int& argc, char** argv, const QString& address, double t
   WebEngineBrowser browser;
   browser.setAttribute(Qt::WA_DontShowOnScreen);
   browser.show();
-  return PrintPage(browser, address, timeoutSeconds, stdout, ToolErrors());
+  return PrintPage(browser, address, wait, stdout, ToolErrors());
 }
 
 }  // namespace quorvane

@@ -4,7 +4,8 @@
 // the end of the box's first paint, the scan and markup included, beside the
 // scan and markup alone), a keystroke typed into the long line (to the end
 // of its paint), and Ctrl+A with the copy, which must give the snippet
-// exactly.
+// exactly. Each beside the same on a small snippet (kSmallSnippet
+// characters), whose ratio is what holds on a shared machine.
 // Usage: output_box_bench [CHARACTERS] (1,000,000 unless told).
 #include <QApplication>
 #include <QClipboard>
@@ -67,7 +68,11 @@ void Idle() {
   }
 }
 
-void Measure(int characters, bool spaces) {
+struct Times {
+  qint64 pressMs, keyMs;
+};
+
+Times Measure(int characters, bool spaces) {
   auto* browser = new testing::FakeBrowser;
   browser->document = Page(characters, spaces);
   QElapsedTimer scanClock;
@@ -115,6 +120,7 @@ void Measure(int characters, bool spaces) {
               static_cast<long long>(scanMs), static_cast<long long>(pressMs),
               double(pressMs) / double(std::max<qint64>(scanMs, 1)), static_cast<long long>(keyMs),
               static_cast<long long>(backMs), static_cast<long long>(copyMs), exact ? "exact" : "NOT EXACT");
+  return {pressMs, keyMs};
 }
 
 }  // namespace
@@ -127,7 +133,14 @@ int main(int argc, char** argv) {
               characters);
   std::printf("  %-15s %8s  %8s  %9s  %6s  %9s  %9s  %9s\n", "choices", "text", "scan", "press", "/scan", "key",
               "backspace", "copy");
-  Measure(characters, false);
-  Measure(characters, true);
+  constexpr int kSmallSnippet = 1000;
+  const Times small = Measure(kSmallSnippet, true);
+  for (const bool spaces : {false, true}) {
+    const Times large = Measure(characters, spaces);
+    std::printf("    %s: press %.1f, keystroke %.1f times the small snippet's\n",
+                spaces ? "with spaces" : "without spaces",
+                double(large.pressMs) / double(std::max<qint64>(small.pressMs, 1)),
+                double(large.keyMs) / double(std::max<qint64>(small.keyMs, 1)));
+  }
   return 0;
 }

@@ -8,7 +8,9 @@
 // after 0.25 s, which the bare program fetches and the tool does not. On the
 // event page and at 100,000 cells the tool runs also with V8's compilers on,
 // which it turns off. The program runs also give the peak memory of their
-// process trees and the most memory mappings of any of their processes.
+// process trees and the most memory mappings of any of their processes. At
+// 100,000, 1,000,000 and 2,000,000 cells page_phases tells where the time
+// goes, for the tool, its read on a plain page and the bare engine.
 // Run it through bench/run_page_bench.sh.
 #include <benchmark/benchmark.h>
 
@@ -137,13 +139,14 @@ QProcessEnvironment* programEnvironment;
 // Runs a program to its end; the time is the wall time of the whole run.
 // Its process tree is sampled every 100 ms for its peaks. The event loop
 // runs meanwhile, so that the test server answers.
+// With `output`, what the program writes to standard output is kept there.
 void RunProgram(benchmark::State& state, const std::string& key, const QString& program, const QStringList& arguments,
-                const QProcessEnvironment& environment = *programEnvironment) {
+                const QProcessEnvironment& environment = *programEnvironment, QByteArray* output = nullptr) {
   auto& peak = peaks[key];
   for (auto _ : state) {
     QProcess process;
     process.setProcessEnvironment(environment);
-    process.setStandardOutputFile(QProcess::nullDevice());
+    if (!output) process.setStandardOutputFile(QProcess::nullDevice());
     QEventLoop ended;
     QObject::connect(&process, &QProcess::finished, &ended, &QEventLoop::quit);
     QObject::connect(&process, &QProcess::errorOccurred, &ended, &QEventLoop::quit);
@@ -170,13 +173,13 @@ void RunProgram(benchmark::State& state, const std::string& key, const QString& 
       state.SkipWithError("the program failed");
       return;
     }
+    if (output) *output += process.readAllStandardOutput();
     state.SetIterationTime(static_cast<double>(elapsed) / 1e9);
   }
 }
 
 void BM_TimeToReady_Print(benchmark::State& state, const char* page) {
-  RunProgram(state, std::string("print/") + page, QStringLiteral(QUORVANE_BINARY),
-             {"--print", "--timeout", "600", "--url", PageUrl(page)});
+  RunProgram(state, std::string("print/") + page, QStringLiteral(QUORVANE_BINARY), {"--print", "--url", PageUrl(page)});
 }
 // The tool with V8's compilers on, as the user's own V8 flags can ask.
 void BM_TimeToReady_PrintJit(benchmark::State& state, const char* page) {
@@ -244,6 +247,24 @@ BENCHMARK_CAPTURE(BM_TimeToReady_Print, cells2m, "cells2m.html")
     ->UseManualTime()
     ->Iterations(1)
     ->Unit(benchmark::kMillisecond);
+
+// The phases of each run of page_phases, by its mode and page.
+std::map<std::string, QByteArray> phases;
+
+void BM_Phases(benchmark::State& state, const char* mode, const char* page) {
+  const std::string key = std::string(mode) + "/" + page;
+  RunProgram(state, "phases " + key, QStringLiteral(PAGE_PHASES), {QString::fromLatin1(mode), PageUrl(page)},
+             *programEnvironment, &phases[key]);
+}
+// The tool, its read on a plain page, the bare engine: in turn, so that a
+// machine whose speed drifts slows all three alike.
+#define QUORVANE_PHASES(page, runs)                                                                        \
+  BENCHMARK_CAPTURE(BM_Phases, tool_##page, "tool", #page ".html")->UseManualTime()->Iterations(runs);     \
+  BENCHMARK_CAPTURE(BM_Phases, reader_##page, "reader", #page ".html")->UseManualTime()->Iterations(runs); \
+  BENCHMARK_CAPTURE(BM_Phases, bare_##page, "bare", #page ".html")->UseManualTime()->Iterations(runs)
+QUORVANE_PHASES(cells100k, 3);
+QUORVANE_PHASES(cells1m, 1);
+QUORVANE_PHASES(cells2m, 1);
 
 // One page with 100,000 cells, loaded once, for the two scripts.
 QWebEnginePage* bigPage;
@@ -329,5 +350,18 @@ int main(int argc, char** argv) {
   }
   reporter.PrintRatio("snapshot, 100k cells: document / joined texts", "BM_Snapshot_Document",
                       "BM_Snapshot_JoinedTexts", 2);
+
+  // Each run's phases, in ms from the load asked for (page_phases says what
+  // each is), with the peaks of its process tree.
+  std::printf("\nphases (ms from the load asked for; the renderer's clock for start):\n");
+  for (const char* page : {"cells100k.html", "cells1m.html", "cells2m.html"})
+    for (const char* mode : {"tool", "reader", "bare"}) {
+      const std::string key = std::string(mode) + "/" + page;
+      const auto peak = peaks.find("phases " + key);
+      for (const QByteArray& line : phases[key].trimmed().split('\n'))
+        if (!line.isEmpty())
+          std::printf("  %-15s %s  (peaks: %.0f MB, %d mappings)\n", page, line.constData(), peak->second.first,
+                      peak->second.second);
+    }
   return 0;
 }

@@ -8,7 +8,7 @@ cd "$(dirname "$0")/.."
 
 bash scripts/install-deps.sh --bench
 cmake --preset dev
-cmake --build --preset dev --target quorvane bare_page_reader page_bench page_change_bench
+cmake --build --preset dev --target quorvane bare_page_reader page_phases page_bench page_change_bench
 echo "cores: $(nproc)"
 QT_QPA_PLATFORM=offscreen build/bench/page_bench "$@"
 echo

@@ -2,6 +2,8 @@
 // page: from the click to the end of the box's first paint, with the scan,
 // the markup and the box's text in between. The page is a document in
 // memory, 5 cells a row and 200 rows a table, as the engine's read gives it.
+// Each beside the same press on a page of kSmallPage cells, whose ratio is
+// what holds on a shared machine.
 // Usage: window_press_bench [CELLS ...] (100,000 and 1,000,000 unless told).
 #include <QApplication>
 #include <QElapsedTimer>
@@ -77,8 +79,14 @@ int main(int argc, char** argv) {
   QList<int> sizes;
   for (const QString& argument : app.arguments().mid(1)) sizes << argument.toInt();
   if (sizes.isEmpty()) sizes = {100000, 1000000};
+  constexpr int kSmallPage = 100;
+  const qint64 small = std::max<qint64>(StallMs(kSmallPage), 1);
   std::printf("the window's first press, from the click to the end of the box's first paint:\n");
-  for (int cells : sizes)
-    std::printf("  %9d cells  %6lld ms  (goal <= 1000)\n", cells, static_cast<long long>(StallMs(cells)));
+  std::printf("  %9d cells  %6lld ms\n", kSmallPage, static_cast<long long>(small));
+  for (int cells : sizes) {
+    const qint64 ms = StallMs(cells);
+    std::printf("  %9d cells  %6lld ms  (goal <= 1000)  %7.1f times the small page's\n", cells,
+                static_cast<long long>(ms), double(ms) / double(small));
+  }
   return 0;
 }

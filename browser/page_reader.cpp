@@ -78,6 +78,9 @@ PageReader::PageReader(QWebEnginePage* page, QObject* parent) : QObject(parent),
   connect(&downloadWait_, &QTimer::timeout, this, &PageReader::TellStoppedLoad);
   pressWait_.setSingleShot(true);
   connect(&pressWait_, &QTimer::timeout, this, &PageReader::GiveUpWaiting);
+  watch_.setInterval(kWatchInterval);
+  connect(&watch_, &QTimer::timeout, this, &PageReader::WatchLoad);
+  connect(page_, &QWebEnginePage::loadProgress, this, [this] { progressed_ = true; });
 }
 
 void PageReader::ReadDocument() {
@@ -113,6 +116,9 @@ void PageReader::OnLoadingChanged(const QWebEngineLoadingInfo& info) {
       EndReadingWithLastDocument();
       if (shown_ != Shown::Loading) beforeLoad_ = shown_;
       shown_ = Shown::Loading;
+      progressed_ = true;
+      probing_ = false;  // a look into the document that goes may never answer
+      watch_.start();
       return;
     case QWebEngineLoadingInfo::LoadSucceededStatus:
       // about:blank and the like replace the page without the control being
@@ -163,6 +169,8 @@ void PageReader::OnRendererEnded(QWebEnginePage::RenderProcessTerminationStatus 
   ++load_;
   shown_ = Shown::NoRenderer;
   pressWait_.stop();
+  watch_.stop();
+  probing_ = false;
   TellStoppedLoad();
   const bool pressWaits = std::exchange(read_, ReadUnderWay{}).press;
   if (pressWaits) emit ReadFailed(ReadFailure::RendererEnded);
@@ -195,6 +203,13 @@ void PageReader::StartRead() {
   read_.running = true;
   readTime_.start();
   const std::uint64_t load = load_;
+  // The page runs what it is asked to in turn: once this is answered, the
+  // read runs, however long the page's own scripts held it up.
+  page_->runJavaScript(QStringLiteral("0"), kWorld, [reader = QPointer(this), load](const QVariant&) {
+    if (!reader || load != reader->load_ || !reader->read_.running) return;
+    reader->read_.begun = true;
+    emit reader->Advanced();
+  });
   // A page deleted with the read under way answers it with nothing, after
   // its reader may have gone.
   page_->runJavaScript(ReadCall(), kWorld, [reader = QPointer(this), load](const QVariant& result) {
@@ -234,6 +249,25 @@ void PageReader::OnRead(std::uint64_t load, const QVariant& result) {
 void PageReader::GiveUpWaiting() {
   if (!std::exchange(read_.press, false)) return;
   emit ReadFailed(ReadFailure::NoAnswer);
+}
+
+void PageReader::WatchLoad() {
+  // A read that runs is the tool's own work, which ends in a time that the
+  // page's size sets: it moves on until it answers.
+  if (std::exchange(progressed_, false) || (read_.running && read_.begun)) emit Advanced();
+  if (shown_ != Shown::Loading) {
+    if (!read_.running) watch_.stop();
+    return;
+  }
+  if (probing_) return;  // the renderer is busy: the parser, or a script of the page's
+  probing_ = true;
+  const std::uint64_t load = load_;
+  page_->runJavaScript(QStringLiteral("quorvaneTableReader.grown()"), kWorld,
+                       [reader = QPointer(this), load](const QVariant& grown) {
+                         if (!reader || load != reader->load_) return;
+                         reader->probing_ = false;
+                         if (grown.toBool() && reader->shown_ == Shown::Loading) emit reader->Advanced();
+                       });
 }
 
 void PageReader::EndReadingWithLastDocument() {

@@ -9,6 +9,12 @@
 // leaves unanswered (a script that never yields, a page too large to lay
 // out) is given up after AnswerBound: the renderer may answer it later, and
 // the next request waits for that answer.
+//
+// While a load runs and until its first read is in, the reader watches it
+// once every kWatchInterval and tells when it moved on: the engine's
+// progress, a document that grew (a large page is parsed long after its
+// bytes are in, with no progress of the engine's told), the first read
+// running in the page.
 #pragma once
 
 #include <QElapsedTimer>
@@ -61,6 +67,9 @@ class PageReader final : public QObject {
     return std::max(kLeastAnswerBound, kAnswerBoundPerLastRead * lastRead);
   }
 
+  // How often a load is watched for its moves.
+  static constexpr std::chrono::milliseconds kWatchInterval{1000};
+
  signals:
   // The first read of a main-frame load is in.
   void Ready();
@@ -72,6 +81,9 @@ class PageReader final : public QObject {
   // The answers to ReadDocument.
   void DocumentRead(std::shared_ptr<const quorvane::Document> document);
   void ReadFailed(quorvane::ReadFailure why);
+  // The load under way, or the first read of its page, moved on, as
+  // WebBrowser::LoadAdvanced says.
+  void Advanced();
 
  private:
   // What the page shows, as far as reading it goes.
@@ -95,6 +107,8 @@ class PageReader final : public QObject {
   void GiveUpWaiting();
   // Answers a press that waits for the read under way with the last document.
   void EndReadingWithLastDocument();
+  // Tells whether the load or its first read moved on since the last watch.
+  void WatchLoad();
 
   QWebEnginePage* page_;
   std::shared_ptr<const quorvane::Document> document_;
@@ -114,6 +128,7 @@ class PageReader final : public QObject {
   // gives the document, and a later press waits for it.
   struct ReadUnderWay {
     bool running = false;
+    bool begun = false;  // the page runs it: nothing of the page's holds it up any more
     bool ready = false;
     bool press = false;
   };
@@ -121,6 +136,9 @@ class PageReader final : public QObject {
   QElapsedTimer readTime_;                 // since the read under way started
   std::chrono::milliseconds lastRead_{0};  // how long the last read that answered took
   QTimer pressWait_;                       // ends a press's wait after AnswerBound
+  QTimer watch_;                           // runs WatchLoad while a load and its first read go on
+  bool progressed_ = false;                // the engine told progress since the last watch
+  bool probing_ = false;                   // a look at whether the document grew is under way
 };
 
 }  // namespace quorvane

@@ -3,7 +3,8 @@
 // the innerText of each of its own cells. Put into the tool's own script
 // world when the document is created, so the page's scripts can neither see
 // it nor change what the DOM's members do here; the control calls
-// quorvaneTableReader.read() at each read.
+// quorvaneTableReader.read() at each read, and quorvaneTableReader.grown()
+// while the page loads.
 //
 // The form, read back by ReadTableSnapshot (table_snapshot.h): counts are
 // decimal digits and ";", texts their length in UTF-16 code units, ":" and
@@ -34,5 +35,20 @@ globalThis.quorvaneTableReader = (() => {
     return out.join('').replace(loneSurrogate, '\uFFFD');
   };
 
-  return { read };
+  // Whether the document grew since the last call: the parser adds each node
+  // after the last one, and to the end of the last text node, so the last
+  // node and its length tell it in a walk down the last children alone.
+  let last = null;
+  let lastLength = -1;
+  const grown = () => {
+    let node = document;
+    while (node.lastChild) node = node.lastChild;
+    const length = node.length ?? 0;
+    const changed = node !== last || length !== lastLength;
+    last = node;
+    lastLength = length;
+    return changed;
+  };
+
+  return { read, grown };
 })();

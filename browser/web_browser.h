@@ -76,6 +76,11 @@ class WebBrowser : public QWidget {
  signals:
   // Loading progress; the two values are equal once a page has finished.
   void ProgressChange(qint32 progress, qint32 progressMax);
+  // The load under way, or the first read of its page, has moved on since
+  // the last time: more of the page came in or was parsed, or the read is
+  // running. Told about once a second at most, and never for a load whose
+  // page keeps the renderer from doing either.
+  void LoadAdvanced();
 
   // A load of the main frame failed (no connection, an HTTP error status, …)
   // or was cut short. No ready notification follows it.

@@ -33,6 +33,7 @@ WebEngineBrowser::WebEngineBrowser(QWidget* parent) : WebBrowser(parent) {
     if (progress < 100) emit ProgressChange(progress, 100);
   });
   connect(reader_, &PageReader::Ready, this, [this] { emit ProgressChange(100, 100); });
+  connect(reader_, &PageReader::Advanced, this, &WebBrowser::LoadAdvanced);
   connect(reader_, &PageReader::LoadFailed, this, &WebBrowser::LoadFailed);
   connect(reader_, &PageReader::RendererEnded, this, &WebBrowser::RendererEnded);
   connect(reader_, &PageReader::DocumentRead, this, &WebBrowser::DocumentRead);

@@ -4,25 +4,18 @@
 #include <QTimer>
 #include <csignal>
 #include <cstdio>
+#include <optional>
 
 #include "app/print_snippet.h"
 #include "document_builders.h"
 #include "expected_snippet.h"
 #include "fake_browser.h"
+#include "printed_page.h"
 
 using namespace quorvane;
 using namespace quorvane::testing;
 
 namespace {
-
-QByteArray ReadBack(std::FILE* file) {
-  std::fflush(file);
-  std::rewind(file);
-  QByteArray bytes;
-  char buffer[4096];
-  for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, file)) > 0;) bytes.append(buffer, qsizetype(n));
-  return bytes;
-}
 
 constexpr char kAddress[] = "http://127.0.0.1:9/event/";
 
@@ -78,7 +71,9 @@ class PrintOutcomeTest : public QObject {
     };
     std::FILE* out = std::tmpfile();
     std::FILE* err = std::tmpfile();
-    QCOMPARE(Code(PrintPage(browser, QString::fromLatin1(kAddress), told.isEmpty() ? 0.2 : 60, out, err)), status);
+    QCOMPARE(Code(PrintPage(browser, QString::fromLatin1(kAddress),
+                            PrintWait{told.isEmpty() ? std::optional(0.2) : std::nullopt}, out, err)),
+             status);
     QCOMPARE(browser.addresses, QStringList{kAddress});
     const QByteArray printed = ReadBack(out), complaint = ReadBack(err);
     std::fclose(out);
@@ -91,6 +86,52 @@ class PrintOutcomeTest : public QObject {
       QVERIFY2(complaint.startsWith(said.toUtf8()) && complaint.count('\n') == 1 && complaint.endsWith('\n'),
                complaint);
     }
+  }
+
+  // Without --timeout a load is waited for as long as it moves on, and given
+  // up once it has not for the still time; --timeout bounds the whole wait,
+  // however the load moves.
+  void theWaitForALoad_data() {
+    QTest::addColumn<std::optional<double>>("timeout");
+    QTest::addColumn<int>("moves");   // of the load, one each 50 ms, before it is ready
+    QTest::addColumn<bool>("ready");  // after them; or nothing more
+    QTest::addColumn<int>("status");
+    QTest::addColumn<QString>("said");
+    const std::optional<double> none;
+    QTest::newRow("moving on, long past the still time") << none << 20 << true << 0 << QString();
+    QTest::newRow("moving on, then still")
+        << none << 4 << false << 4
+        << QStringLiteral("quorvane: ページの読み込みが 0.3 秒のあいだ進みませんでした: %1").arg(kAddress);
+    QTest::newRow("moving on past --timeout")
+        << std::optional(0.3) << 20 << true << 4
+        << QStringLiteral("quorvane: 0.3 秒待ってもページの読み込みが終わりませんでした: %1").arg(kAddress);
+  }
+  void theWaitForALoad() {
+    QFETCH(std::optional<double>, timeout);
+    QFETCH(int, moves);
+    QFETCH(bool, ready);
+    QFETCH(int, status);
+    QFETCH(QString, said);
+    FakeBrowser browser;
+    browser.document =
+        std::make_shared<MemoryDocument>(std::vector<TableData>{Table({{u"お知らせ"}}), Table({{u"対象"}, {u"A"}})});
+    QTimer move;
+    int moved = 0;
+    QObject::connect(&move, &QTimer::timeout, &browser, [&] {
+      if (moved++ < moves) return browser.Advance();
+      move.stop();
+      if (ready) browser.Progress(100, 100);
+    });
+    browser.onNavigate = [&] { move.start(50); };
+    const PrintedPage printed = PrintToFiles(browser, QString::fromLatin1(kAddress), PrintWait{timeout, 0.3});
+    QCOMPARE(Code(printed.status), status);
+    if (said.isEmpty()) {
+      QCOMPARE(printed.out, ExpectedSnippet(QStringLiteral("A")).toUtf8());
+      QVERIFY2(printed.ms >= 20 * 50, "ready before the moves were over");
+      return;
+    }
+    QVERIFY(printed.out.isEmpty());
+    QCOMPARE(printed.err, said.toUtf8() + '\n');
   }
 
   // What the scan changed or found goes to standard error, one line each,
@@ -132,7 +173,7 @@ class PrintOutcomeTest : public QObject {
 
     std::FILE* out = std::tmpfile();
     std::FILE* err = std::tmpfile();
-    QCOMPARE(Code(PrintPage(browser, QString::fromLatin1(kAddress), 60, out, err)), 0);
+    QCOMPARE(Code(PrintPage(browser, QString::fromLatin1(kAddress), {}, out, err)), 0);
     QCOMPARE(ReadBack(out), snippet);
     QCOMPARE(ReadBack(err), said);
     std::fclose(out);
@@ -140,7 +181,7 @@ class PrintOutcomeTest : public QObject {
 
     // Both to one file: the markup comes first, whole.
     std::FILE* both = std::tmpfile();
-    QCOMPARE(Code(PrintPage(browser, QString::fromLatin1(kAddress), 60, both, both)), 0);
+    QCOMPARE(Code(PrintPage(browser, QString::fromLatin1(kAddress), {}, both, both)), 0);
     QCOMPARE(ReadBack(both), snippet + said);
     std::fclose(both);
   }
@@ -163,7 +204,7 @@ class PrintOutcomeTest : public QObject {
     std::FILE* out = std::fopen(qPrintable(path), qPrintable(mode));
     QVERIFY(out);
     std::FILE* err = std::tmpfile();
-    QCOMPARE(Code(PrintPage(browser, QString::fromLatin1(kAddress), 60, out, err)), 5);
+    QCOMPARE(Code(PrintPage(browser, QString::fromLatin1(kAddress), {}, out, err)), 5);
     const QByteArray complaint = ReadBack(err);
     std::fclose(err);
     std::fclose(out);
@@ -177,7 +218,7 @@ class PrintOutcomeTest : public QObject {
     browser.onNavigate = [&] { browser.Fail(NetworkFailure(QStringLiteral("net::ERR_ABORTED"))); };
     std::FILE* out = std::tmpfile();
     std::FILE* err = std::tmpfile();
-    QCOMPARE(Code(PrintPage(browser, QString::fromLatin1(kAddress), 60, out, err)), 3);
+    QCOMPARE(Code(PrintPage(browser, QString::fromLatin1(kAddress), {}, out, err)), 3);
     std::fclose(out);
     std::fclose(err);
   }

@@ -169,6 +169,10 @@ QString TimedOutLine(double seconds, const QString& address) {
       .arg(ShownAddress(address));
 }
 
+QString StalledLine(double seconds, const QString& address) {
+  return QStringLiteral("ページの読み込みが %1 秒のあいだ進みませんでした: %2").arg(seconds).arg(ShownAddress(address));
+}
+
 QString ShownAddress(const QString& address) {
   // The user name and password of an address: everything between "//" and
   // the last "@" before the path.

@@ -44,6 +44,8 @@ QString CannotLoad(const QString& reason);
 QString CannotLoadLine(const QString& address, const QString& reason);
 // That --print waited `seconds` for the page at `address`.
 QString TimedOutLine(double seconds, const QString& address);
+// --print's line for a load that did not move on for `seconds`.
+QString StalledLine(double seconds, const QString& address);
 
 // An address or path as a message shows it: a file by its path, an address
 // without its user name and password, and one longer than kLongestAddress

@@ -31,6 +31,7 @@ class FakeBrowser final : public WebBrowser {
   }
 
   void Progress(qint32 progress, qint32 progressMax) { emit ProgressChange(progress, progressMax); }
+  void Advance() { emit LoadAdvanced(); }
   void Fail(const LoadFailure& failure) { emit LoadFailed(failure); }
   void EndRenderer(const RendererEnd& end) { emit RendererEnded(end); }
   void AnswerRead() { emit DocumentRead(document); }

@@ -99,8 +99,23 @@ void HttpTestServer::Answer(QTcpSocket* socket, const QByteArray& path) {
       socket->write(head + "\r\n" + reply.body);  // no length and no end
       return;
     }
-    socket->write(head + "Content-Length: " + QByteArray::number(reply.body.size()) + "\r\nConnection: close\r\n\r\n" +
-                  reply.body);
+    head += "Content-Length: " + QByteArray::number(reply.body.size()) + "\r\nConnection: close\r\n\r\n";
+    if (reply.lineMs > 0) {
+      socket->write(head);
+      auto* next = new QTimer(socket);
+      connect(next, &QTimer::timeout, socket, [socket, next, rest = reply.body]() mutable {
+        const qsizetype lineEnd = rest.indexOf('\n');
+        const qsizetype size = lineEnd < 0 ? rest.size() : lineEnd + 1;
+        socket->write(rest.left(size));
+        rest.remove(0, size);
+        if (!rest.isEmpty()) return;
+        next->stop();
+        socket->disconnectFromHost();
+      });
+      next->start(reply.lineMs);
+      return;
+    }
+    socket->write(head + reply.body);
     socket->disconnectFromHost();
   };
   if (reply.delayMs > 0)

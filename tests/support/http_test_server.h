@@ -19,6 +19,7 @@ class HttpTestServer final : public QObject {
     QByteArray headers;      // more header lines, each ending in CR LF
     int delayMs = 0;         // how long to wait before answering
     bool neverEnds = false;  // sends the head and the body, then keeps the connection open
+    int lineMs = 0;          // sends the body a line at a time, one each lineMs
   };
 
   HttpTestServer();
