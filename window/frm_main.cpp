@@ -1,6 +1,7 @@
 #include "window/frm_main.h"
 
 #include <QAccessibleWidget>
+#include <QGuiApplication>
 #include <QKeyEvent>
 #include <algorithm>
 
@@ -85,7 +86,12 @@ frm_Main::frm_Main(WebBrowser* browser, ErrorReport report)
   // would change its size; the desktop may still impose one (changeEvent).
   setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                  Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
-  setFixedSize(kSize);
+  if (SizeHeldByDesktop()) {
+    setFixedSize(kSize);
+  } else {
+    setMinimumSize(kSize);
+    resize(kSize);
+  }
 
   txt_OutPut->setGeometry(0, 2, 675, 361);
   txt_OutPut->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
@@ -279,13 +285,24 @@ void frm_Main::txt_OutPut_KeyDown(qint16 keyCode, qint16 shift) {
   txt_OutPut->setTextCursor(selection);
 }
 
+bool frm_Main::SizeHeldByDesktop() {
+  // A Wayland compositor may maximize the window or make it full screen
+  // whatever the window asks for (the maximize button of the title bar that
+  // Qt draws, a double-click on it, the compositor's own keys, a kiosk), and
+  // ends the connection of a window that then keeps a smaller size. Qt holds
+  // a window to its maximum size when it takes the compositor's size, and
+  // tells it of the new state only afterwards: so there the window has no
+  // maximum, and takes each size that it is given, with the controls where
+  // they are.
+  return !QGuiApplication::platformName().startsWith(u"wayland");
+}
+
 void frm_Main::changeEvent(QEvent* event) {
   QWidget::changeEvent(event);
-  if (event->type() != QEvent::WindowStateChange) return;
-  // A Wayland compositor that maximizes the window or makes it full screen
-  // (a shortcut, a kiosk) ends the connection unless the window takes the
-  // size that it gives: the window then grows, and the controls stay where
-  // they are.
+  if (event->type() != QEvent::WindowStateChange || !SizeHeldByDesktop()) return;
+  // A window manager that maximizes the window or makes it full screen all
+  // the same gets the size that it gives: the window then grows, and the
+  // controls stay where they are.
   if (windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen)) {
     setMinimumSize(kSize);
     setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
@@ -296,7 +313,11 @@ void frm_Main::changeEvent(QEvent* event) {
 
 void frm_Main::resizeEvent(QResizeEvent* event) {
   QWidget::resizeEvent(event);
-  FixSizeOnceNormal();
+  // The window's new surface starts black, and Qt draws on it only what it
+  // takes to have changed: the controls, which stand where they stood, would
+  // stay black. So each new size draws the whole window.
+  update();
+  if (SizeHeldByDesktop()) FixSizeOnceNormal();
 }
 
 void frm_Main::FixSizeOnceNormal() {

@@ -74,6 +74,9 @@ class frm_Main : public QWidget {
   // notice of the renderer's end. `told` is what the placeholder says while
   // loading, why the first load failed, or how the renderer ended.
   void Enter(PageState state, const QString& told = {});
+  // Whether the window's size may be fixed: the desktop then keeps to it, or
+  // gives a size of its own only with a state that the window hears of first.
+  static bool SizeHeldByDesktop();
   // Fixes the window's size again once it is back in the normal state at
   // its own size.
   void FixSizeOnceNormal();
