@@ -317,6 +317,62 @@ class DesktopWindowTest : public QObject {
     tool.waitForFinished();
   }
 
+  // The display gone under the window, the X server's end or the
+  // compositor's: the tool ends with status 1 and says why in one line.
+  void lostDisplayIsToldInOneLine_data() {
+    QTest::addColumn<bool>("wayland");
+    QTest::addColumn<QString>("said");  // Qt's words, after the tool's
+    QTest::newRow("X server ends") << false << "The X11 connection broke";
+    QTest::newRow("weston ends") << true << "The Wayland connection broke";
+  }
+  void lostDisplayIsToldInOneLine() {
+    QFETCH(bool, wayland);
+    QFETCH(QString, said);
+    std::optional<HeadlessWeston> weston;
+    QProcess display;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    if (wayland) {
+      if (HeadlessWeston::Program().isEmpty()) QSKIP("weston is not installed");
+      weston.emplace(QStringLiteral("quorvane-lost"));
+      QVERIFY2(weston->Running(), weston->compositor.readAll());
+      environment = weston->clients;
+    } else {
+      display.start(QStringLiteral("Xvfb"), {"-displayfd", "1", "-screen", "0", "1024x768x24", "-nolisten", "tcp"});
+      if (!display.waitForStarted()) QSKIP("Xvfb is not installed");
+      QVERIFY(display.waitForReadyRead(30000));
+      environment.remove(QStringLiteral("WAYLAND_DISPLAY"));
+      environment.insert(QStringLiteral("DISPLAY"), QStringLiteral(":") + display.readAll().trimmed());
+      environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+    }
+    QProcess tool;
+    tool.setProcessEnvironment(environment);
+    tool.start(QStringLiteral(QUORVANE_BINARY), {"--url", QStringLiteral(QUORVANE_TEST_PAGES "/event.html")});
+    QVERIFY(tool.waitForStarted());
+    // Once the window has its title on the display.
+    QByteArray log;
+    const auto titled = [&] {
+      if (wayland) return (log += weston->compositor.readAll()).contains("xdg_toplevel@") && log.contains("set_title(");
+      QProcess tree;
+      tree.setProcessEnvironment(environment);
+      tree.start(QStringLiteral("xwininfo"), {"-root", "-tree"});
+      return tree.waitForFinished() && tree.readAllStandardOutput().contains("\"祭り\"");
+    };
+    QVERIFY2(QTest::qWaitFor(titled, kLoadTimeoutMs), "the window has no title on the display");
+    if (wayland) {
+      weston->compositor.kill();
+      weston->compositor.waitForFinished();
+    } else {
+      display.kill();
+      display.waitForFinished();
+    }
+    const ToolOutcome outcome = Outcome(tool, kLoadTimeoutMs);
+    QCOMPARE(outcome.status, 1);
+    const QStringList lines = QString::fromUtf8(outcome.err).split(u'\n', Qt::SkipEmptyParts);
+    QCOMPARE(lines.size(), 1);
+    QVERIFY2(lines[0].startsWith(QStringLiteral("quorvane: ディスプレイとの接続が切れたので終了します (") + said),
+             outcome.err);
+  }
+
   // On X11 the window manager learns from the window's Motif hints which
   // functions to offer: moving, minimizing and closing, never maximizing;
   // and its size hints fix its size.
