@@ -575,7 +575,8 @@ class MainWindowTest : public QObject {
     f.browser->Fail(LoadFailure{LoadFailure::Kind::Network, -1, QStringLiteral("net::ERR_\r\nX"), {}});
     QCOMPARE(f.window.txt_OutPut->placeholderText(),
              QStringLiteral("ページを読み込めませんでした: net::ERR_\\x0d\\x0aX\n"
-                            "http://127.0.0.1/\\x1b]0;title\\x07\\u2028x"));
+                            "http://127.0.0.1/\\x1b]0;title\\x07\\u2028x\n"
+                            "F5 を押すと、もう一度読み込みます"));
   }
 
   // Notices longer than the band are cut to fit, with "…"; a choice that

@@ -19,9 +19,12 @@ constexpr char16_t kAddress[] = u"http://127.0.0.1:9/event/";
 const QString kHint = QStringLiteral("「作成」を押すと投票用の記法ができます");
 
 QString Failed(const QString& reason) {
-  return QStringLiteral("ページを読み込めませんでした: ") + reason + u'\n' + QString::fromUtf16(kAddress);
+  return QStringLiteral("ページを読み込めませんでした: ") + reason + u'\n' + QString::fromUtf16(kAddress) +
+         QStringLiteral("\nF5 を押すと、もう一度読み込みます");
 }
-QString Ended(const QString& how) { return how + u'\n' + QString::fromUtf16(kAddress); }
+QString Ended(const QString& how) {
+  return how + u'\n' + QString::fromUtf16(kAddress) + QStringLiteral("\nF5 を押すと、もう一度読み込みます");
+}
 const QString kCrashed =
     QStringLiteral("ページを表示するプロセスがクラッシュしました (SIGSEGV)。メモリ不足でも起こります");
 const QString kKilled =
@@ -161,7 +164,7 @@ class PageLoadingTest : public QObject {
     f.window.Load(QStringLiteral("http://guild:s3cret@127.0.0.1/event/"));
     f.browser->Fail(quorvane::testing::HttpFailure(404));
     const QString shown = f.window.txt_OutPut->placeholderText();
-    QVERIFY2(!shown.contains(u"s3cret") && !shown.contains(u"guild") && shown.endsWith(u"\nhttp://127.0.0.1/event/"),
+    QVERIFY2(!shown.contains(u"s3cret") && !shown.contains(u"guild") && shown.contains(u"\nhttp://127.0.0.1/event/\n"),
              qPrintable(shown));
   }
 

@@ -3,6 +3,7 @@
 #include <QAccessibleWidget>
 #include <QGuiApplication>
 #include <QKeyEvent>
+#include <QShortcut>
 #include <algorithm>
 
 #include "snippet/choice_list.h"
@@ -123,6 +124,9 @@ frm_Main::frm_Main(WebBrowser* browser, ErrorReport report)
   setTabOrder(cmd_Run, lbl_Notice);
   txt_OutPut->setFocus();
 
+  auto* reload = new QShortcut(QKeySequence(Qt::Key_F5), this);
+  connect(reload, &QShortcut::activated, this, [this] { RunHandler(report_, [this] { ReloadPage(); }); });
+
   slowRead_.setSingleShot(true);
   slowRead_.setInterval(300);
   connect(&slowRead_, &QTimer::timeout, this, [this] { ShowNotices({ReadingNotice()}); });
@@ -154,6 +158,14 @@ void frm_Main::Form_Load() {
   if (AfterLoad(state_) == PageState::Loading) Enter(PageState::Loading, LoadingHint());
 }
 
+void frm_Main::ReloadPage() {
+  // A page that loaded is read as it is: nothing loads it again.
+  if (state_ != PageState::Failed && state_ != PageState::Ended) return;
+  if (state_ == PageState::Ended) ShowNotices({});
+  Enter(PageState::Loading, LoadingHint());
+  web_Event->Navigate(address_);
+}
+
 void frm_Main::web_Event_ProgressChange(qint32 progress, qint32 progressMax) {
   const PageState next = AfterProgress(state_, progress, progressMax);
   if (next == PageState::Ready) {
@@ -181,12 +193,12 @@ void frm_Main::Enter(PageState state, const QString& told) {
       txt_OutPut->SetPlaceholder(ReadyHint());
       break;
     case PageState::Failed:
-      txt_OutPut->SetPlaceholder(WithAddress(told));
+      txt_OutPut->SetPlaceholder(WithAddress(told) + u'\n' + ReloadHint());
       break;
     case PageState::Ended:
-      // Nothing reloads the page, so nothing is left to read; the box keeps
+      // Nothing is left to read until F5 loads the page again; the box keeps
       // its text.
-      txt_OutPut->SetPlaceholder(WithAddress(told));
+      txt_OutPut->SetPlaceholder(WithAddress(told) + u'\n' + ReloadHint());
       ShowNotices({told});
       break;
   }

@@ -29,6 +29,9 @@ class frm_Main : public QWidget {
   // The load handler: web_Event is asked for the page, and the window loads
   // once the call has returned (a ready notification during it stands).
   void Form_Load();
+  // F5: while the first load has failed or the renderer has ended, web_Event
+  // is asked for the page again; otherwise nothing.
+  void ReloadPage();
   // web_Event's progress: equal values make the window ready, others tell
   // how far a first load has got.
   void web_Event_ProgressChange(qint32 progress, qint32 progressMax);

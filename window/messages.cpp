@@ -245,6 +245,8 @@ QString LoadingHint(std::optional<int> percent) {
   return percent ? loading + QStringLiteral(" %1%").arg(*percent) : loading;
 }
 
+QString ReloadHint() { return QStringLiteral("F5 を押すと、もう一度読み込みます"); }
+
 QString ReadyHint() { return QStringLiteral("「作成」を押すと投票用の記法ができます"); }
 
 QString ReadingNotice() { return QStringLiteral("ページを読み取っています…"); }

@@ -55,6 +55,9 @@ QString ShownAddress(const QString& address);
 // known (0 to 100), and once the page is ready.
 QString LoadingHint(std::optional<int> percent = {});
 QString ReadyHint();
+// Below the failure of the first load or the renderer's end: what the user
+// can do.
+QString ReloadHint();
 
 // While a press waits for a read that takes a while.
 QString ReadingNotice();
