@@ -143,7 +143,7 @@ QByteArray NoPlatformProblem(const QStringList& missingPlugins) {
   QByteArrayList settings;
   for (const char* name : {"QT_QPA_PLATFORM", "DISPLAY", "WAYLAND_DISPLAY"})
     if (const QByteArray value = qgetenv(name); !value.isEmpty()) settings << name + QByteArray("=") + value;
-  const QByteArray chosenBy = settings.isEmpty() ? QByteArray() : " (" + settings.join(", ") + ")";
+  const QByteArray chosenBy = settings.isEmpty() ? QByteArray() : " (" + settings.join("、") + ")";
   const QByteArray withoutDisplay = "ウィンドウを出さない --print ならディスプレイは要りません。";
   if (missingPlugins.isEmpty()) {
     if (settings.isEmpty())
@@ -155,8 +155,8 @@ QByteArray NoPlatformProblem(const QStringList& missingPlugins) {
     for (const auto& [name, package] : kPluginPackages)
       if (plugin == QLatin1String(name) && !packages.contains(package)) packages << package;
   QByteArray line =
-      "Qt のプラットフォームプラグイン " + missingPlugins.join(u", ").toUtf8() + " が入っていません" + chosenBy + "。";
-  if (!packages.isEmpty()) line += packages.join(", ") + " パッケージにあります。";
+      "Qt のプラットフォームプラグイン " + missingPlugins.join(u"、").toUtf8() + " が入っていません" + chosenBy + "。";
+  if (!packages.isEmpty()) line += packages.join("、") + " パッケージにあります。";
   return line + withoutDisplay;
 }
 

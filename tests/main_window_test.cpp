@@ -558,7 +558,7 @@ class MainWindowTest : public QObject {
     const QString said = QStringLiteral(
         "前と同じ文字で、1 票が両方に入る選択肢: 1 件（「A\\x09」）\n"
         "改行を空白にした選択肢: 1 件（「]0;xB C」）\n"
-        "制御文字を取り除いた選択肢: 1 件（「]0;xB C」）");
+        "目に見えない文字を取り除いた選択肢: 1 件（「]0;xB C」）");
     QLabel* notice = f.window.lbl_Notice;
     QCOMPARE(notice->accessibleDescription(), said);
     QTextDocument tip;

@@ -223,7 +223,8 @@ QStringList ChoiceNotices(const ChoiceReport& report) {
   if (report.emptyChoices)
     lines << QStringLiteral("空の選択肢: %1 件（最初の投票で消えます）").arg(report.emptyChoices);
   if (report.lineBreaks.count) lines << QStringLiteral("改行を空白にした選択肢: ") + CountAndFirst(report.lineBreaks);
-  if (report.controls.count) lines << QStringLiteral("制御文字を取り除いた選択肢: ") + CountAndFirst(report.controls);
+  if (report.controls.count)
+    lines << QStringLiteral("目に見えない文字を取り除いた選択肢: ") + CountAndFirst(report.controls);
   if (report.commas.count) lines << QStringLiteral("「,」を「，」にした選択肢: ") + CountAndFirst(report.commas);
   if (report.countMarks.count)
     lines << QStringLiteral("票数や設定と読まれないよう末尾に [0] を付けた選択肢: ") + CountAndFirst(report.countMarks);
