@@ -77,6 +77,9 @@ void WindowMessages(QtMsgType type, const QMessageLogContext& context, const QSt
   if (started && !notesAskedFor && (error || DisplayLost(message))) {
     std::fprintf(ToolErrors(), "quorvane: %s\n", VisibleControls(QtErrorLine(message)).constData());
     std::fflush(ToolErrors());
+    // Qt ends the program next, with a status of its own that differs by
+    // release: the tool's is 1.
+    if (DisplayLost(message)) std::_Exit(Code(ExitStatus::Failed));
     return;
   }
   if (!notesAskedFor && type != QtFatalMsg && !(error && !platform)) return;

@@ -206,6 +206,36 @@ class PageLoadingTest : public QObject {
     QVERIFY(f.errors.empty());
   }
 
+  // F5 asks for the page again while the first load has failed or the
+  // renderer has ended, and never once a page is ready or while it loads.
+  void f5LoadsAgainOnlyAfterAFailureOrTheEnd_data() {
+    QTest::addColumn<QStringList>("steps");
+    QTest::addColumn<int>("loads");  // Navigate calls in all, after F5
+    QTest::newRow("failed") << QStringList{"failed:HTTP 404"} << 2;
+    QTest::newRow("renderer ended") << QStringList{"20/100", "ended:crashed"} << 2;
+    QTest::newRow("ended after ready") << QStringList{"100/100", "ended:killed"} << 2;
+    QTest::newRow("loading") << QStringList{"20/100"} << 1;
+    QTest::newRow("ready") << QStringList{"100/100"} << 1;
+    QTest::newRow("failure after ready") << QStringList{"100/100", "failed:stopped"} << 1;
+  }
+  void f5LoadsAgainOnlyAfterAFailureOrTheEnd() {
+    QFETCH(QStringList, steps);
+    QFETCH(int, loads);
+    Fixture f;
+    f.window.Load(QString::fromUtf16(kAddress));
+    Tell(*f.browser, steps);
+    f.window.show();
+    QVERIFY(QTest::qWaitForWindowActive(&f.window));
+    QTest::keyClick(&f.window, Qt::Key_F5);
+    QCOMPARE(f.browser->addresses.size(), loads);
+    QCOMPARE(f.browser->addresses.last(), QString::fromUtf16(kAddress));
+    if (loads == 2) {
+      QCOMPARE(f.window.State(), PageState::Loading);
+      QVERIFY(f.window.lbl_Notice->accessibleDescription().isEmpty());
+    }
+    QVERIFY(f.errors.empty());
+  }
+
   // A ready notification that comes while the load handler asks for the page
   // stands: the window is ready, all of it, and a later load changes nothing.
   void aReadyNotificationDuringTheNavigateCall() {

@@ -4,6 +4,8 @@
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QShortcut>
+#include <QStyleOptionFocusRect>
+#include <QStylePainter>
 #include <algorithm>
 
 #include "snippet/choice_list.h"
@@ -52,6 +54,25 @@ QAccessibleInterface* WindowAccessible(const QString&, QObject* object) {
   return new QAccessibleWidget(label, QAccessible::StatusBar);
 }
 
+// The notice line: a label that draws the style's focus frame while Tab has
+// brought the focus to it.
+class NoticeLabel final : public QLabel {
+ public:
+  explicit NoticeLabel(QWidget* parent) : QLabel(parent) {}
+
+ protected:
+  void paintEvent(QPaintEvent* event) override {
+    QLabel::paintEvent(event);
+    if (!hasFocus()) return;
+    QStylePainter painter(this);
+    QStyleOptionFocusRect frame;
+    frame.initFrom(this);
+    frame.rect = rect().adjusted(1, 1, -1, -1);
+    frame.backgroundColor = palette().color(backgroundRole());
+    painter.drawPrimitive(QStyle::PE_FrameFocusRect, frame);
+  }
+};
+
 // The snippet's CR LF pairs become the box's own line breaks, so the box shows
 // one line per line and what is copied from it has one line break per line.
 QString ToBoxText(const std::u16string& snippet) {
@@ -64,7 +85,7 @@ frm_Main::frm_Main(WebBrowser* browser, ErrorReport report)
     : txt_OutPut(new OutputBox(this)),
       web_Event(browser),
       cmd_Run(new QPushButton(QStringLiteral("作成"), this)),
-      lbl_Notice(new QLabel(this)),
+      lbl_Notice(new NoticeLabel(this)),
       report_(std::move(report)) {
   static const bool accessible = (QAccessible::installFactory(WindowAccessible), true);
   Q_UNUSED(accessible);
@@ -76,12 +97,11 @@ frm_Main::frm_Main(WebBrowser* browser, ErrorReport report)
   setWindowTitle(QStringLiteral("祭り"));
   // What a screen reader says of each control.
   txt_OutPut->setAccessibleName(QStringLiteral("投票の記法"));
-  txt_OutPut->setAccessibleDescription(QStringLiteral(
-      "「作成」を押すと、イベントページの表から作った投票用のウィキ記法が入ります。Ctrl+A で全体を選んでコピーします"));
+  txt_OutPut->setAccessibleDescription(BoxDescription());
   web_Event->setAccessibleName(QStringLiteral("イベントページ"));
   web_Event->setAccessibleDescription(QStringLiteral("読み込みが終わると隠れます"));
   cmd_Run->setAccessibleName(QStringLiteral("作成"));
-  cmd_Run->setAccessibleDescription(QStringLiteral("イベントページの表から投票用の記法を作ります"));
+  cmd_Run->setAccessibleDescription(RunDescription(state_));
   PressOnEnter(*cmd_Run);
   // The controls stand at fixed places, so the window offers no state that
   // would change its size; the desktop may still impose one (changeEvent).
@@ -100,6 +120,7 @@ frm_Main::frm_Main(WebBrowser* browser, ErrorReport report)
   txt_OutPut->setLineWrapMode(QPlainTextEdit::WidgetWidth);
   txt_OutPut->setTabChangesFocus(true);
   txt_OutPut->installEventFilter(this);
+  connect(txt_OutPut, &QPlainTextEdit::textChanged, this, &frm_Main::DescribeBox);
 
   web_Event->setParent(this);
   web_Event->setGeometry(284, 144, 73, 47);
@@ -181,6 +202,8 @@ void frm_Main::Enter(PageState state, const QString& told) {
   state_ = state;
   const bool ready = state == PageState::Ready;
   cmd_Run->setEnabled(state == PageState::Created || ready);
+  if (const QString why = RunDescription(state); why != cmd_Run->accessibleDescription())
+    cmd_Run->setAccessibleDescription(why);
   web_Event->setVisible(!ready && state != PageState::Ended);
   switch (state) {
     case PageState::Created:
@@ -202,6 +225,15 @@ void frm_Main::Enter(PageState state, const QString& told) {
       ShowNotices({told});
       break;
   }
+  DescribeBox();
+}
+
+void frm_Main::DescribeBox() {
+  // While the box is empty, a screen reader hears what its grey hint says.
+  const QString description = txt_OutPut->document()->isEmpty() && !txt_OutPut->placeholderText().isEmpty()
+                                  ? txt_OutPut->placeholderText()
+                                  : BoxDescription();
+  if (description != txt_OutPut->accessibleDescription()) txt_OutPut->setAccessibleDescription(description);
 }
 
 QString frm_Main::WithAddress(const QString& why) const {

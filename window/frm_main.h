@@ -83,6 +83,9 @@ class frm_Main : public QWidget {
   // Fixes the window's size again once it is back in the normal state at
   // its own size.
   void FixSizeOnceNormal();
+  // The box's description for a screen reader: its grey hint while it is
+  // empty, what it holds otherwise.
+  void DescribeBox();
   // Runs `answer` for the press that waits for web_Event's read, if one does.
   void AnswerPress(const std::function<void()>& answer);
   // Sets the notices, told once to a screen reader and whole in the tooltip.

@@ -246,6 +246,26 @@ QString LoadingHint(std::optional<int> percent) {
   return percent ? loading + QStringLiteral(" %1%").arg(*percent) : loading;
 }
 
+QString BoxDescription() {
+  return QStringLiteral(
+      "「作成」を押すと、イベントページの表から作った投票用のウィキ記法が入ります。Ctrl+A で全体を選んでコピーします");
+}
+
+QString RunDescription(PageState state) {
+  switch (state) {
+    case PageState::Created:
+    case PageState::Ready:
+      return QStringLiteral("イベントページの表から投票用の記法を作ります");
+    case PageState::Loading:
+      return QStringLiteral("ページの読み込みが終わるまで押せません");
+    case PageState::Failed:
+      return QStringLiteral("ページを読み込めなかったので押せません。F5 を押すと、もう一度読み込みます");
+    case PageState::Ended:
+      return QStringLiteral("ページを表示するプロセスが終了したので押せません。F5 を押すと、もう一度読み込みます");
+  }
+  return {};
+}
+
 QString ReloadHint() { return QStringLiteral("F5 を押すと、もう一度読み込みます"); }
 
 QString ReadyHint() { return QStringLiteral("「作成」を押すと投票用の記法ができます"); }
