@@ -10,7 +10,8 @@
 #                            Benchmark (its smoke test) and the package test's
 #                            checkers, Xvfb (and xprop) for a window drawn on
 #                            a real X server, weston with Qt's Wayland plug-in
-#                            for one drawn on a Wayland compositor,
+#                            for one drawn on a Wayland compositor, xdotool
+#                            for a user's clicks and keys there,
 #                            clang-format 14 for the format check (on Debian
 #                            12), and the PulseAudio client library, through
 #                            which the engine would reach a sound server, for
