@@ -52,6 +52,12 @@ void EndHolding() {
   held = -1;
 }
 
+// Qt's words, as a warning, for a connection to the display that is gone;
+// the platform plug-in then ends the program.
+bool DisplayLost(const QString& message) {
+  return message.startsWith(u"The Wayland connection") || message.startsWith(u"The X11 connection broke");
+}
+
 void WindowMessages(QtMsgType type, const QMessageLogContext& context, const QString& message) {
   static const QString notFound = QStringLiteral("Could not find the Qt platform plugin \"");
   if (message.startsWith(notFound)) missingPlugins << message.mid(notFound.size()).section(u'"', 0, 0);
@@ -63,12 +69,24 @@ void WindowMessages(QtMsgType type, const QMessageLogContext& context, const QSt
   }
   const bool error = type == QtCriticalMsg || type == QtFatalMsg;
   const bool platform = context.category && std::strncmp(context.category, "qt.qpa.", 7) == 0;
+  const bool started = standardError < 0;
+  // Once the window shows, Qt's errors and the loss of the display, after
+  // which Qt ends the program, are each told in one line of the tool's:
+  // standard error is the tool's alone by then (KeepStandardErrorForTheTool),
+  // and the engine's chatter stays off it.
+  if (started && !notesAskedFor && (error || DisplayLost(message))) {
+    std::fprintf(ToolErrors(), "quorvane: %s\n", VisibleControls(QtErrorLine(message)).constData());
+    std::fflush(ToolErrors());
+    // Qt ends the program next, with a status of its own that differs by
+    // release: the tool's is 1.
+    if (DisplayLost(message)) std::_Exit(Code(ExitStatus::Failed));
+    return;
+  }
   if (!notesAskedFor && type != QtFatalMsg && !(error && !platform)) return;
   if (ToolErrors() == stderr) {
     qtHandler(type, context, message);
     return;
   }
-  // Standard error is the tool's alone by now (KeepStandardErrorForTheTool).
   std::fprintf(ToolErrors(), "%s\n", qUtf8Printable(qFormatLogMessage(type, context, message)));
   std::fflush(ToolErrors());
 }
@@ -93,6 +111,12 @@ void StartPlatformQuietly() {
 void PlatformStarted() {
   std::fflush(stderr);
   EndHolding();
+}
+
+QByteArray QtErrorLine(const QString& message) {
+  const QByteArray said = message.toUtf8();
+  if (DisplayLost(message)) return "ディスプレイとの接続が切れたので終了します (" + said + ")";
+  return "Qt がエラーを報告しました (" + said + ")";
 }
 
 QByteArray NoScreenDeviceProblem(const QString& devices) {
@@ -122,7 +146,7 @@ QByteArray NoPlatformProblem(const QStringList& missingPlugins) {
   QByteArrayList settings;
   for (const char* name : {"QT_QPA_PLATFORM", "DISPLAY", "WAYLAND_DISPLAY"})
     if (const QByteArray value = qgetenv(name); !value.isEmpty()) settings << name + QByteArray("=") + value;
-  const QByteArray chosenBy = settings.isEmpty() ? QByteArray() : " (" + settings.join(", ") + ")";
+  const QByteArray chosenBy = settings.isEmpty() ? QByteArray() : " (" + settings.join("、") + ")";
   const QByteArray withoutDisplay = "ウィンドウを出さない --print ならディスプレイは要りません。";
   if (missingPlugins.isEmpty()) {
     if (settings.isEmpty())
@@ -134,8 +158,8 @@ QByteArray NoPlatformProblem(const QStringList& missingPlugins) {
     for (const auto& [name, package] : kPluginPackages)
       if (plugin == QLatin1String(name) && !packages.contains(package)) packages << package;
   QByteArray line =
-      "Qt のプラットフォームプラグイン " + missingPlugins.join(u", ").toUtf8() + " が入っていません" + chosenBy + "。";
-  if (!packages.isEmpty()) line += packages.join(", ") + " パッケージにあります。";
+      "Qt のプラットフォームプラグイン " + missingPlugins.join(u"、").toUtf8() + " が入っていません" + chosenBy + "。";
+  if (!packages.isEmpty()) line += packages.join("、") + " パッケージにあります。";
   return line + withoutDisplay;
 }
 

@@ -1,7 +1,9 @@
 // Starting the window's platform quietly: what its run does with Qt's own
-// messages. Standard error carries the tool's lines and Qt's errors; Qt's notes (a missing XDG_RUNTIME_DIR,
-// the graphics back end, the platform plug-ins that it tried) stay off it
-// unless QT_LOGGING_RULES asks for some. A platform that cannot start is
+// messages. Standard error carries the tool's lines and Qt's errors, each
+// error of the running window, and the loss of its display, in one line of
+// the tool's; Qt's notes (a missing XDG_RUNTIME_DIR, the graphics back end,
+// the platform plug-ins that it tried) stay off it unless QT_LOGGING_RULES
+// asks for some. A platform that cannot start is
 // told in one line, and the program ends with status 1.
 #pragma once
 
@@ -23,6 +25,10 @@ void PlatformStarted();
 // holds them, or else the display that could not be opened; both with the
 // settings that chose them.
 QByteArray NoPlatformProblem(const QStringList& missingPlugins);
+
+// Qt's error `message`, or its word that the display is gone, as the tool
+// tells it once the window shows: in its own words, with Qt's after them.
+QByteArray QtErrorLine(const QString& message);
 
 // Why the platform that QT_QPA_PLATFORM asks for cannot show the window, when
 // it draws on a screen's own device (eglfs, minimalegl, vkkhrdisplay on a

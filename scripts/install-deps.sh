@@ -10,7 +10,8 @@
 #                            Benchmark (its smoke test) and the package test's
 #                            checkers, Xvfb (and xprop) for a window drawn on
 #                            a real X server, weston with Qt's Wayland plug-in
-#                            for one drawn on a Wayland compositor,
+#                            for one drawn on a Wayland compositor, xdotool
+#                            for a user's clicks and keys there,
 #                            clang-format 14 for the format check (on Debian
 #                            12), the PulseAudio client library, through
 #                            which the engine would reach a sound server, for
@@ -114,7 +115,7 @@ binary_field() {
 # Relations in the syntax of debian/control, beside its Build-Depends.
 relations=$(binary_field Recommends)
 [ "$wanted_tests" -eq 0 ] ||
-  relations+=", libgtest-dev, libbenchmark-dev, lintian, appstream, desktop-file-utils, xvfb, x11-utils, weston, qt6-wayland, libpulse0, php-cli"
+  relations+=", libgtest-dev, libbenchmark-dev, lintian, appstream, desktop-file-utils, xvfb, x11-utils, xdotool, weston, qt6-wayland, libpulse0, php-cli"
 # The format check's clang-format is Debian 12's: each version formats a few
 # lines its own way, so the check runs with that one where it is.
 [ "$wanted_tests" -eq 0 ] || [ "$codename" != bookworm ] || relations+=", clang-format-14"

@@ -13,6 +13,7 @@
 #include <QTextDocument>
 #include <QTimer>
 #include <QWindow>
+#include <csignal>
 #include <cstdlib>
 
 #include "app/window_application.h"
@@ -118,6 +119,66 @@ class MainWindowTest : public QObject {
     QVERIFY(flags & Qt::WindowMinimizeButtonHint && flags & Qt::WindowCloseButtonHint && flags & Qt::WindowTitleHint);
     QCOMPARE(f.window.minimumSize(), QSize(678, 400));
     QCOMPARE(f.window.maximumSize(), QSize(678, 400));
+  }
+
+  // While the box is empty, a screen reader hears its grey hint as the
+  // box's description, and why "作成" is off as the button's; once the box
+  // holds the markup, the box says what it holds.
+  void theHintAndWhyRunIsOffAreTold_data() {
+    QTest::addColumn<QString>("step");
+    QTest::addColumn<QString>("runSays");  // a part of 作成's description
+    QTest::newRow("loading") << "45/100"
+                             << "読み込みが終わるまで";
+    QTest::newRow("failed") << "failed"
+                            << "読み込めなかったので押せません。F5";
+    QTest::newRow("renderer ended") << "ended"
+                                    << "終了したので押せません。F5";
+    QTest::newRow("ready") << "100/100"
+                           << "記法を作ります";
+  }
+  void theHintAndWhyRunIsOffAreTold() {
+    QFETCH(QString, step);
+    QFETCH(QString, runSays);
+    Fixture f;
+    f.window.Load(QStringLiteral("http://127.0.0.1/event/"));
+    if (step == u"failed")
+      f.browser->Fail(quorvane::testing::HttpFailure(404));
+    else if (step == u"ended")
+      f.browser->EndRenderer({RendererEnd::Kind::Crashed, SIGSEGV, -1, false});
+    else
+      f.browser->Progress(step.section(u'/', 0, 0).toInt(), 100);
+    QVERIFY(!f.window.txt_OutPut->placeholderText().isEmpty());
+    QCOMPARE(f.window.txt_OutPut->accessibleDescription(), f.window.txt_OutPut->placeholderText());
+    QVERIFY2(f.window.cmd_Run->accessibleDescription().contains(runSays),
+             qPrintable(f.window.cmd_Run->accessibleDescription()));
+    f.window.txt_OutPut->SetText(QStringLiteral("#vote2(a,b)"));
+    QCOMPARE(f.window.txt_OutPut->accessibleDescription(), BoxDescription());
+    f.window.txt_OutPut->SetText({});
+    QCOMPARE(f.window.txt_OutPut->accessibleDescription(), f.window.txt_OutPut->placeholderText());
+  }
+
+  // Tab brings the focus to the notice line, which then shows the style's
+  // focus frame, as the button does.
+  void theNoticeLineShowsItsFocus() {
+    Fixture f;
+    f.window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&f.window));
+    f.browser->EndRenderer({RendererEnd::Kind::Killed, SIGKILL, -1, false});  // a notice
+    QCOMPARE(f.window.lbl_Notice->focusPolicy(), Qt::TabFocus);
+    // The frame's pixels: those of its second row that are not the
+    // background, which the text never reaches.
+    const auto framePixels = [&] {
+      const QImage image = f.window.lbl_Notice->grab().toImage();
+      const QRgb background = f.window.lbl_Notice->palette().color(QPalette::Window).rgb();
+      int count = 0;
+      for (int x = 0; x < image.width(); ++x) count += image.pixel(x, 1) != background;
+      return count;
+    };
+    QCOMPARE(framePixels(), 0);
+    f.window.cmd_Run->setFocus();
+    QTest::keyClick(f.window.cmd_Run, Qt::Key_Tab);
+    QVERIFY(f.window.lbl_Notice->hasFocus());
+    QVERIFY2(framePixels() > f.window.lbl_Notice->width() / 2, "no focus frame");
   }
 
   void focusStartsInTheBoxAndTabFollowsTheOrder() {
@@ -558,7 +619,7 @@ class MainWindowTest : public QObject {
     const QString said = QStringLiteral(
         "前と同じ文字で、1 票が両方に入る選択肢: 1 件（「A\\x09」）\n"
         "改行を空白にした選択肢: 1 件（「]0;xB C」）\n"
-        "制御文字を取り除いた選択肢: 1 件（「]0;xB C」）");
+        "目に見えない文字を取り除いた選択肢: 1 件（「]0;xB C」）");
     QLabel* notice = f.window.lbl_Notice;
     QCOMPARE(notice->accessibleDescription(), said);
     QTextDocument tip;
@@ -575,7 +636,8 @@ class MainWindowTest : public QObject {
     f.browser->Fail(LoadFailure{LoadFailure::Kind::Network, -1, QStringLiteral("net::ERR_\r\nX"), {}});
     QCOMPARE(f.window.txt_OutPut->placeholderText(),
              QStringLiteral("ページを読み込めませんでした: net::ERR_\\x0d\\x0aX\n"
-                            "http://127.0.0.1/\\x1b]0;title\\x07\\u2028x"));
+                            "http://127.0.0.1/\\x1b]0;title\\x07\\u2028x\n"
+                            "F5 を押すと、もう一度読み込みます"));
   }
 
   // Notices longer than the band are cut to fit, with "…"; a choice that

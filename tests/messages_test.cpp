@@ -191,7 +191,7 @@ class MessagesTest : public QObject {
     }) << QStringList{"改行を空白にした選択肢: 1 件（「1位 トロフィー×1 称号「覇者」」）"};
     QTest::newRow("control characters") << With([](ChoiceReport& r) {
       r.controls = {2, u"]0;ownedボス"};
-    }) << QStringList{"制御文字を取り除いた選択肢: 2 件（「]0;ownedボス」ほか）"};
+    }) << QStringList{"目に見えない文字を取り除いた選択肢: 2 件（「]0;ownedボス」ほか）"};
     QTest::newRow("quote runs")
         << With([](ChoiceReport& r) {
              r.quoteRuns = {1, u"ゲーミングモニター 27\"[0]"};
@@ -238,7 +238,7 @@ class MessagesTest : public QObject {
                        "空の選択肢: 1 件（最初の投票で、wiki によって消えるか「[0]」という名の選択肢になります）",
                        "wiki が保存時に置き換える文字（&t; や &now; など）を含む選択肢: 3 件（「s」ほか）",
                        "改行を空白にした選択肢: 1 件（「a」）",
-                       "制御文字を取り除いた選択肢: 1 件（「x」）",
+                       "目に見えない文字を取り除いた選択肢: 1 件（「x」）",
                        "「,」を「，」にした選択肢: 1 件（「b」）",
                        "票数や設定と読まれないよう末尾に [0] を付けた選択肢: 1 件（「c[0]」）",
                        "前の選択肢の「\"」と組にならないよう末尾に [0] を付けた選択肢: 2 件（「q\"[0]」ほか）"};

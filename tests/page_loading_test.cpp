@@ -19,9 +19,12 @@ constexpr char16_t kAddress[] = u"http://127.0.0.1:9/event/";
 const QString kHint = QStringLiteral("「作成」を押すと投票用の記法ができます");
 
 QString Failed(const QString& reason) {
-  return QStringLiteral("ページを読み込めませんでした: ") + reason + u'\n' + QString::fromUtf16(kAddress);
+  return QStringLiteral("ページを読み込めませんでした: ") + reason + u'\n' + QString::fromUtf16(kAddress) +
+         QStringLiteral("\nF5 を押すと、もう一度読み込みます");
 }
-QString Ended(const QString& how) { return how + u'\n' + QString::fromUtf16(kAddress); }
+QString Ended(const QString& how) {
+  return how + u'\n' + QString::fromUtf16(kAddress) + QStringLiteral("\nF5 を押すと、もう一度読み込みます");
+}
 const QString kCrashed =
     QStringLiteral("ページを表示するプロセスがクラッシュしました (SIGSEGV)。メモリ不足でも起こります");
 const QString kKilled =
@@ -161,7 +164,7 @@ class PageLoadingTest : public QObject {
     f.window.Load(QStringLiteral("http://guild:s3cret@127.0.0.1/event/"));
     f.browser->Fail(quorvane::testing::HttpFailure(404));
     const QString shown = f.window.txt_OutPut->placeholderText();
-    QVERIFY2(!shown.contains(u"s3cret") && !shown.contains(u"guild") && shown.endsWith(u"\nhttp://127.0.0.1/event/"),
+    QVERIFY2(!shown.contains(u"s3cret") && !shown.contains(u"guild") && shown.contains(u"\nhttp://127.0.0.1/event/\n"),
              qPrintable(shown));
   }
 
@@ -200,6 +203,36 @@ class PageLoadingTest : public QObject {
     QVERIFY(f.window.web_Event->isHidden());
     QCOMPARE(f.window.txt_OutPut->placeholderText(), Ended(kKilled));
     QCOMPARE(f.window.State(), PageState::Ended);
+    QVERIFY(f.errors.empty());
+  }
+
+  // F5 asks for the page again while the first load has failed or the
+  // renderer has ended, and never once a page is ready or while it loads.
+  void f5LoadsAgainOnlyAfterAFailureOrTheEnd_data() {
+    QTest::addColumn<QStringList>("steps");
+    QTest::addColumn<int>("loads");  // Navigate calls in all, after F5
+    QTest::newRow("failed") << QStringList{"failed:HTTP 404"} << 2;
+    QTest::newRow("renderer ended") << QStringList{"20/100", "ended:crashed"} << 2;
+    QTest::newRow("ended after ready") << QStringList{"100/100", "ended:killed"} << 2;
+    QTest::newRow("loading") << QStringList{"20/100"} << 1;
+    QTest::newRow("ready") << QStringList{"100/100"} << 1;
+    QTest::newRow("failure after ready") << QStringList{"100/100", "failed:stopped"} << 1;
+  }
+  void f5LoadsAgainOnlyAfterAFailureOrTheEnd() {
+    QFETCH(QStringList, steps);
+    QFETCH(int, loads);
+    Fixture f;
+    f.window.Load(QString::fromUtf16(kAddress));
+    Tell(*f.browser, steps);
+    f.window.show();
+    QVERIFY(QTest::qWaitForWindowActive(&f.window));
+    QTest::keyClick(&f.window, Qt::Key_F5);
+    QCOMPARE(f.browser->addresses.size(), loads);
+    QCOMPARE(f.browser->addresses.last(), QString::fromUtf16(kAddress));
+    if (loads == 2) {
+      QCOMPARE(f.window.State(), PageState::Loading);
+      QVERIFY(f.window.lbl_Notice->accessibleDescription().isEmpty());
+    }
     QVERIFY(f.errors.empty());
   }
 

@@ -32,8 +32,8 @@ class PlatformStartTest : public QObject {
                          << "xcb が入っていません (DISPLAY=:0)。libqt6gui6 パッケージにあります。"
                          << "ディスプレイを開けません";
     QTest::newRow("two, one package each") << QStringList{"wayland", "xcb"} << QStringList{"WAYLAND_DISPLAY=wayland-0"}
-                                           << "wayland, xcb が入っていません (WAYLAND_DISPLAY=wayland-0)。"
-                                              "qt6-wayland, libqt6gui6 パッケージにあります。"
+                                           << "wayland、xcb が入っていません (WAYLAND_DISPLAY=wayland-0)。"
+                                              "qt6-wayland、libqt6gui6 パッケージにあります。"
                                            << "ディスプレイを開けません";
     QTest::newRow("one that no package has") << QStringList{"nosuch"} << QStringList{"QT_QPA_PLATFORM=nosuch"}
                                              << "nosuch が入っていません (QT_QPA_PLATFORM=nosuch)。ウィンドウ"

@@ -463,7 +463,8 @@ class PrintTest : public QObject {
 
   // With Qt's Wayland plug-in the window runs natively under a Wayland
   // compositor: under a headless weston, where one is installed, it asks
-  // for its title, its desktop entry's name and its fixed size.
+  // for its title, its desktop entry's name and its smallest size (no
+  // largest: it takes the size of a state that the compositor imposes).
   void theWindowRunsOnWayland() {
     if (HeadlessWeston::Program().isEmpty()) QSKIP("weston is not installed");
     HeadlessWeston weston(QStringLiteral("quorvane-test"));
@@ -479,7 +480,7 @@ class PrintTest : public QObject {
     tool.start(QStringLiteral(QUORVANE_BINARY), {"--url", server_.Url("/event.html")});
     QVERIFY(tool.waitForStarted());
     const QList<QByteArray> requests{"xdg_toplevel@", ".set_title(\"祭り\")", ".set_app_id(\"" QUORVANE_APP_ID "\")",
-                                     ".set_min_size(678, 400)", ".set_max_size(678, 400)"};
+                                     ".set_min_size(678, 400)"};
     for (const QByteArray& request : requests)
       QTRY_VERIFY2_WITH_TIMEOUT(logged(request) || tool.state() == QProcess::NotRunning, request, kToolTimeoutMs);
     QCOMPARE(tool.state(), QProcess::Running);

@@ -50,8 +50,9 @@ class WindowStateTest : public QObject {
     QCOMPARE(f.window.txt_OutPut->placeholderText(), QStringLiteral("ページを読み込んでいます…"));
     QVERIFY(failures.wait(kLoadTimeoutMs));
     QCOMPARE(failures.first().first().value<LoadFailure>().address, QUrl(address));
-    QCOMPARE(f.window.txt_OutPut->placeholderText(),
-             QStringLiteral("ページを読み込めませんでした: ") + reason + u'\n' + address);
+    QCOMPARE(f.window.txt_OutPut->placeholderText(), QStringLiteral("ページを読み込めませんでした: ") + reason + u'\n' +
+                                                         address +
+                                                         QStringLiteral("\nF5 を押すと、もう一度読み込みます"));
     QVERIFY(f.window.txt_OutPut->toPlainText().isEmpty());
     QVERIFY(!f.window.cmd_Run->isEnabled());
     QVERIFY(f.window.web_Event->isVisible());

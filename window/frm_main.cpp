@@ -1,7 +1,11 @@
 #include "window/frm_main.h"
 
 #include <QAccessibleWidget>
+#include <QGuiApplication>
 #include <QKeyEvent>
+#include <QShortcut>
+#include <QStyleOptionFocusRect>
+#include <QStylePainter>
 #include <algorithm>
 
 #include "snippet/choice_list.h"
@@ -50,6 +54,25 @@ QAccessibleInterface* WindowAccessible(const QString&, QObject* object) {
   return new QAccessibleWidget(label, QAccessible::StatusBar);
 }
 
+// The notice line: a label that draws the style's focus frame while Tab has
+// brought the focus to it.
+class NoticeLabel final : public QLabel {
+ public:
+  explicit NoticeLabel(QWidget* parent) : QLabel(parent) {}
+
+ protected:
+  void paintEvent(QPaintEvent* event) override {
+    QLabel::paintEvent(event);
+    if (!hasFocus()) return;
+    QStylePainter painter(this);
+    QStyleOptionFocusRect frame;
+    frame.initFrom(this);
+    frame.rect = rect().adjusted(1, 1, -1, -1);
+    frame.backgroundColor = palette().color(backgroundRole());
+    painter.drawPrimitive(QStyle::PE_FrameFocusRect, frame);
+  }
+};
+
 // The snippet's CR LF pairs become the box's own line breaks, so the box shows
 // one line per line and what is copied from it has one line break per line.
 QString ToBoxText(const std::u16string& snippet) {
@@ -62,7 +85,7 @@ frm_Main::frm_Main(WebBrowser* browser, ErrorReport report)
     : txt_OutPut(new OutputBox(this)),
       web_Event(browser),
       cmd_Run(new QPushButton(QStringLiteral("作成"), this)),
-      lbl_Notice(new QLabel(this)),
+      lbl_Notice(new NoticeLabel(this)),
       report_(std::move(report)) {
   static const bool accessible = (QAccessible::installFactory(WindowAccessible), true);
   Q_UNUSED(accessible);
@@ -74,18 +97,22 @@ frm_Main::frm_Main(WebBrowser* browser, ErrorReport report)
   setWindowTitle(QStringLiteral("祭り"));
   // What a screen reader says of each control.
   txt_OutPut->setAccessibleName(QStringLiteral("投票の記法"));
-  txt_OutPut->setAccessibleDescription(QStringLiteral(
-      "「作成」を押すと、イベントページの表から作った投票用のウィキ記法が入ります。Ctrl+A で全体を選んでコピーします"));
+  txt_OutPut->setAccessibleDescription(BoxDescription());
   web_Event->setAccessibleName(QStringLiteral("イベントページ"));
   web_Event->setAccessibleDescription(QStringLiteral("読み込みが終わると隠れます"));
   cmd_Run->setAccessibleName(QStringLiteral("作成"));
-  cmd_Run->setAccessibleDescription(QStringLiteral("イベントページの表から投票用の記法を作ります"));
+  cmd_Run->setAccessibleDescription(RunDescription(state_));
   PressOnEnter(*cmd_Run);
   // The controls stand at fixed places, so the window offers no state that
   // would change its size; the desktop may still impose one (changeEvent).
   setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                  Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
-  setFixedSize(kSize);
+  if (SizeHeldByDesktop()) {
+    setFixedSize(kSize);
+  } else {
+    setMinimumSize(kSize);
+    resize(kSize);
+  }
 
   txt_OutPut->setGeometry(0, 2, 675, 361);
   txt_OutPut->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
@@ -93,6 +120,7 @@ frm_Main::frm_Main(WebBrowser* browser, ErrorReport report)
   txt_OutPut->setLineWrapMode(QPlainTextEdit::WidgetWidth);
   txt_OutPut->setTabChangesFocus(true);
   txt_OutPut->installEventFilter(this);
+  connect(txt_OutPut, &QPlainTextEdit::textChanged, this, &frm_Main::DescribeBox);
 
   web_Event->setParent(this);
   web_Event->setGeometry(284, 144, 73, 47);
@@ -116,6 +144,9 @@ frm_Main::frm_Main(WebBrowser* browser, ErrorReport report)
   setTabOrder(web_Event, cmd_Run);
   setTabOrder(cmd_Run, lbl_Notice);
   txt_OutPut->setFocus();
+
+  auto* reload = new QShortcut(QKeySequence(Qt::Key_F5), this);
+  connect(reload, &QShortcut::activated, this, [this] { RunHandler(report_, [this] { ReloadPage(); }); });
 
   slowRead_.setSingleShot(true);
   slowRead_.setInterval(300);
@@ -148,6 +179,14 @@ void frm_Main::Form_Load() {
   if (AfterLoad(state_) == PageState::Loading) Enter(PageState::Loading, LoadingHint());
 }
 
+void frm_Main::ReloadPage() {
+  // A page that loaded is read as it is: nothing loads it again.
+  if (state_ != PageState::Failed && state_ != PageState::Ended) return;
+  if (state_ == PageState::Ended) ShowNotices({});
+  Enter(PageState::Loading, LoadingHint());
+  web_Event->Navigate(address_);
+}
+
 void frm_Main::web_Event_ProgressChange(qint32 progress, qint32 progressMax) {
   const PageState next = AfterProgress(state_, progress, progressMax);
   if (next == PageState::Ready) {
@@ -163,6 +202,8 @@ void frm_Main::Enter(PageState state, const QString& told) {
   state_ = state;
   const bool ready = state == PageState::Ready;
   cmd_Run->setEnabled(state == PageState::Created || ready);
+  if (const QString why = RunDescription(state); why != cmd_Run->accessibleDescription())
+    cmd_Run->setAccessibleDescription(why);
   web_Event->setVisible(!ready && state != PageState::Ended);
   switch (state) {
     case PageState::Created:
@@ -175,15 +216,24 @@ void frm_Main::Enter(PageState state, const QString& told) {
       txt_OutPut->SetPlaceholder(ReadyHint());
       break;
     case PageState::Failed:
-      txt_OutPut->SetPlaceholder(WithAddress(told));
+      txt_OutPut->SetPlaceholder(WithAddress(told) + u'\n' + ReloadHint());
       break;
     case PageState::Ended:
-      // Nothing reloads the page, so nothing is left to read; the box keeps
+      // Nothing is left to read until F5 loads the page again; the box keeps
       // its text.
-      txt_OutPut->SetPlaceholder(WithAddress(told));
+      txt_OutPut->SetPlaceholder(WithAddress(told) + u'\n' + ReloadHint());
       ShowNotices({told});
       break;
   }
+  DescribeBox();
+}
+
+void frm_Main::DescribeBox() {
+  // While the box is empty, a screen reader hears what its grey hint says.
+  const QString description = txt_OutPut->document()->isEmpty() && !txt_OutPut->placeholderText().isEmpty()
+                                  ? txt_OutPut->placeholderText()
+                                  : BoxDescription();
+  if (description != txt_OutPut->accessibleDescription()) txt_OutPut->setAccessibleDescription(description);
 }
 
 QString frm_Main::WithAddress(const QString& why) const {
@@ -279,13 +329,24 @@ void frm_Main::txt_OutPut_KeyDown(qint16 keyCode, qint16 shift) {
   txt_OutPut->setTextCursor(selection);
 }
 
+bool frm_Main::SizeHeldByDesktop() {
+  // A Wayland compositor may maximize the window or make it full screen
+  // whatever the window asks for (the maximize button of the title bar that
+  // Qt draws, a double-click on it, the compositor's own keys, a kiosk), and
+  // ends the connection of a window that then keeps a smaller size. Qt holds
+  // a window to its maximum size when it takes the compositor's size, and
+  // tells it of the new state only afterwards: so there the window has no
+  // maximum, and takes each size that it is given, with the controls where
+  // they are.
+  return !QGuiApplication::platformName().startsWith(u"wayland");
+}
+
 void frm_Main::changeEvent(QEvent* event) {
   QWidget::changeEvent(event);
-  if (event->type() != QEvent::WindowStateChange) return;
-  // A Wayland compositor that maximizes the window or makes it full screen
-  // (a shortcut, a kiosk) ends the connection unless the window takes the
-  // size that it gives: the window then grows, and the controls stay where
-  // they are.
+  if (event->type() != QEvent::WindowStateChange || !SizeHeldByDesktop()) return;
+  // A window manager that maximizes the window or makes it full screen all
+  // the same gets the size that it gives: the window then grows, and the
+  // controls stay where they are.
   if (windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen)) {
     setMinimumSize(kSize);
     setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
@@ -296,7 +357,11 @@ void frm_Main::changeEvent(QEvent* event) {
 
 void frm_Main::resizeEvent(QResizeEvent* event) {
   QWidget::resizeEvent(event);
-  FixSizeOnceNormal();
+  // The window's new surface starts black, and Qt draws on it only what it
+  // takes to have changed: the controls, which stand where they stood, would
+  // stay black. So each new size draws the whole window.
+  update();
+  if (SizeHeldByDesktop()) FixSizeOnceNormal();
 }
 
 void frm_Main::FixSizeOnceNormal() {

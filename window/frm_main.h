@@ -29,6 +29,9 @@ class frm_Main : public QWidget {
   // The load handler: web_Event is asked for the page, and the window loads
   // once the call has returned (a ready notification during it stands).
   void Form_Load();
+  // F5: while the first load has failed or the renderer has ended, web_Event
+  // is asked for the page again; otherwise nothing.
+  void ReloadPage();
   // web_Event's progress: equal values make the window ready, others tell
   // how far a first load has got.
   void web_Event_ProgressChange(qint32 progress, qint32 progressMax);
@@ -74,9 +77,15 @@ class frm_Main : public QWidget {
   // notice of the renderer's end. `told` is what the placeholder says while
   // loading, why the first load failed, or how the renderer ended.
   void Enter(PageState state, const QString& told = {});
+  // Whether the window's size may be fixed: the desktop then keeps to it, or
+  // gives a size of its own only with a state that the window hears of first.
+  static bool SizeHeldByDesktop();
   // Fixes the window's size again once it is back in the normal state at
   // its own size.
   void FixSizeOnceNormal();
+  // The box's description for a screen reader: its grey hint while it is
+  // empty, what it holds otherwise.
+  void DescribeBox();
   // Runs `answer` for the press that waits for web_Event's read, if one does.
   void AnswerPress(const std::function<void()>& answer);
   // Sets the notices, told once to a screen reader and whole in the tooltip.

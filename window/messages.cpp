@@ -234,7 +234,8 @@ QStringList ChoiceNotices(const ChoiceReport& report) {
     lines << QStringLiteral("wiki が保存時に置き換える文字（&t; や &now; など）を含む選択肢: ") +
                  CountAndFirst(report.saveTimeRules);
   if (report.lineBreaks.count) lines << QStringLiteral("改行を空白にした選択肢: ") + CountAndFirst(report.lineBreaks);
-  if (report.controls.count) lines << QStringLiteral("制御文字を取り除いた選択肢: ") + CountAndFirst(report.controls);
+  if (report.controls.count)
+    lines << QStringLiteral("目に見えない文字を取り除いた選択肢: ") + CountAndFirst(report.controls);
   if (report.commas.count) lines << QStringLiteral("「,」を「，」にした選択肢: ") + CountAndFirst(report.commas);
   if (report.countMarks.count)
     lines << QStringLiteral("票数や設定と読まれないよう末尾に [0] を付けた選択肢: ") + CountAndFirst(report.countMarks);
@@ -255,6 +256,28 @@ QString LoadingHint(std::optional<int> percent) {
   const QString loading = QStringLiteral("ページを読み込んでいます…");
   return percent ? loading + QStringLiteral(" %1%").arg(*percent) : loading;
 }
+
+QString BoxDescription() {
+  return QStringLiteral(
+      "「作成」を押すと、イベントページの表から作った投票用のウィキ記法が入ります。Ctrl+A で全体を選んでコピーします");
+}
+
+QString RunDescription(PageState state) {
+  switch (state) {
+    case PageState::Created:
+    case PageState::Ready:
+      return QStringLiteral("イベントページの表から投票用の記法を作ります");
+    case PageState::Loading:
+      return QStringLiteral("ページの読み込みが終わるまで押せません");
+    case PageState::Failed:
+      return QStringLiteral("ページを読み込めなかったので押せません。F5 を押すと、もう一度読み込みます");
+    case PageState::Ended:
+      return QStringLiteral("ページを表示するプロセスが終了したので押せません。F5 を押すと、もう一度読み込みます");
+  }
+  return {};
+}
+
+QString ReloadHint() { return QStringLiteral("F5 を押すと、もう一度読み込みます"); }
 
 QString ReadyHint() { return QStringLiteral("「作成」を押すと投票用の記法ができます"); }
 

@@ -8,6 +8,7 @@
 
 #include "browser/web_browser.h"
 #include "snippet/choice_report.h"
+#include "window/event_page_loading.h"
 
 namespace quorvane {
 
@@ -57,6 +58,13 @@ QString ShownAddress(const QString& address);
 // known (0 to 100), and once the page is ready.
 QString LoadingHint(std::optional<int> percent = {});
 QString ReadyHint();
+// What the box holds, for a screen reader, and what "作成" does in `state`,
+// or why it is off.
+QString BoxDescription();
+QString RunDescription(PageState state);
+// Below the failure of the first load or the renderer's end: what the user
+// can do.
+QString ReloadHint();
 
 // While a press waits for a read that takes a while.
 QString ReadingNotice();

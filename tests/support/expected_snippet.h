@@ -39,7 +39,7 @@ inline const QByteArray kQuoteAndControlNotices =
     QStringLiteral(
         "quorvane: 前と同じ文字で、1 票が両方に入る選択肢: 2 件（「タブ\\x09入り」ほか）\n"
         "quorvane: 改行を空白にした選択肢: 2 件（「nolabel [0]」ほか）\n"
-        "quorvane: 制御文字を取り除いた選択肢: 1 件（「]0;ownedボス 後」）\n"
+        "quorvane: 目に見えない文字を取り除いた選択肢: 1 件（「]0;ownedボス 後」）\n"
         "quorvane: 票数や設定と読まれないよう末尾に [0] を付けた選択肢: 1 件（「nolabel [0]」）\n"
         "quorvane: 前の選択肢の「\"」と組にならないよう末尾に [0] を付けた選択肢: 1 件（「ゲーミングモニター "
         "27\"[0]」）\n")

@@ -12,8 +12,8 @@
 
 namespace quorvane::testing {
 
-HttpTestServer::HttpTestServer() {
-  if (!server_.listen(QHostAddress::LocalHost)) qFatal("cannot listen on 127.0.0.1");
+HttpTestServer::HttpTestServer(quint16 port) {
+  if (!server_.listen(QHostAddress::LocalHost, port)) qFatal("cannot listen on 127.0.0.1");
   connect(&server_, &QTcpServer::newConnection, this, [this] {
     while (QTcpSocket* socket = server_.nextPendingConnection()) {
       connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);

@@ -22,7 +22,8 @@ class HttpTestServer final : public QObject {
     int lineMs = 0;          // sends the body a line at a time, one each lineMs
   };
 
-  HttpTestServer();
+  // On `port` of 127.0.0.1, or any free one.
+  explicit HttpTestServer(quint16 port = 0);
 
   // A page in UTF-8 that answers at once; one that never ends sends its body
   // and keeps the connection open.
