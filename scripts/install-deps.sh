@@ -115,7 +115,7 @@ binary_field() {
 # Relations in the syntax of debian/control, beside its Build-Depends.
 relations=$(binary_field Recommends)
 [ "$wanted_tests" -eq 0 ] ||
-  relations+=", libgtest-dev, libbenchmark-dev, lintian, appstream, desktop-file-utils, xvfb, x11-utils, xdotool, weston, qt6-wayland, libpulse0, php-cli"
+  relations+=", libgtest-dev, libbenchmark-dev, lintian, appstream, desktop-file-utils, xvfb, x11-utils, xdotool, weston, qt6-wayland, libpulse0, php-cli, orca, speech-dispatcher"
 # The format check's clang-format is Debian 12's: each version formats a few
 # lines its own way, so the check runs with that one where it is.
 [ "$wanted_tests" -eq 0 ] || [ "$codename" != bookworm ] || relations+=", clang-format-14"

@@ -22,6 +22,7 @@
 #include "fake_browser.h"
 #include "window/key_down.h"
 #include "window/messages.h"
+#include "window/qt_version.h"
 #include "window_fixture.h"
 
 using namespace quorvane;
@@ -788,15 +789,26 @@ class MainWindowTest : public QObject {
     QVERIFY(f.errors.empty());
   }
 
-  // Each new notice is told to a screen reader once; a press that says the
-  // same again tells nothing new. Qt tells accessibility events only with an
-  // accessibility bus: CTest runs this once more under
+  // Each new notice changes the notice line's description once; a press that
+  // says the same again changes nothing. Each press with notices has them
+  // spoken once, wherever the focus is: an announcement where Qt has one,
+  // else a notification that shows up. Qt tells accessibility events only
+  // with an accessibility bus: CTest runs this once more under
   // with_accessibility_bus.sh.
   void eachNoticeIsToldOnce() {
     static QList<QAccessible::Event> told;
+    static QStringList spoken;
     told.clear();
     QAccessible::installUpdateHandler([](QAccessibleEvent* event) {
-      if (event->object() && event->object()->objectName() == u"lbl_Notice") told << event->type();
+      if (!event->object()) return;
+      if (event->object()->objectName() == u"lbl_Notice") told << event->type();
+#if QUORVANE_QT_ANNOUNCES
+      if (event->type() == QAccessible::Announcement && event->object()->objectName() == u"lbl_Notice")
+        spoken << static_cast<QAccessibleAnnouncementEvent*>(event)->message();
+#else
+      if (event->type() == QAccessible::ObjectShow && event->object()->objectName() == u"NoticesTold")
+        spoken << event->accessibleInterface()->text(QAccessible::Description);
+#endif
     });
     const auto restore = qScopeGuard([] { QAccessible::installUpdateHandler(nullptr); });
     QAccessible::setActive(true);
@@ -811,13 +823,19 @@ class MainWindowTest : public QObject {
     f.browser->document = std::make_shared<MemoryDocument>(
         std::vector<TableData>{Table({{u"お知らせ"}}), Table({{u"対象"}, {u"A,B"}, {u"ボス[2]"}})});
     told.clear();
+    spoken.clear();
     QTest::mouseClick(f.window.cmd_Run, Qt::LeftButton);
     QCOMPARE(told.count(QAccessible::DescriptionChanged), 1);
+    const QString notices = f.window.lbl_Notice->accessibleDescription();
+    QVERIFY(notices.contains(QStringLiteral("「A，B」")));
+    QCOMPARE(spoken, QStringList{notices});
     QTest::mouseClick(f.window.cmd_Run, Qt::LeftButton);
     QCOMPARE(told.count(QAccessible::DescriptionChanged), 1);
+    QCOMPARE(spoken, QStringList({notices, notices}));
     f.browser->document = EventDocument();
     QTest::mouseClick(f.window.cmd_Run, Qt::LeftButton);
     QCOMPARE(told.count(QAccessible::DescriptionChanged), 2);
+    QCOMPARE(spoken.size(), 2);  // no notices, nothing spoken
   }
 
   // While the control shows the error of a later load, a press makes the

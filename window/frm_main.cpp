@@ -13,6 +13,7 @@
 #include "window/key_down.h"
 #include "window/messages.h"
 #include "window/press_on_enter.h"
+#include "window/qt_version.h"
 
 namespace quorvane {
 namespace {
@@ -49,9 +50,10 @@ class BrowserAccessible final : public QAccessibleWidget {
 QAccessibleInterface* WindowAccessible(const QString&, QObject* object) {
   if (auto* window = qobject_cast<frm_Main*>(object)) return new QAccessibleWidget(window, QAccessible::Window);
   if (auto* browser = qobject_cast<WebBrowser*>(object)) return new BrowserAccessible(browser);
-  auto* label = qobject_cast<QLabel*>(object);
-  if (!label || label->objectName() != u"lbl_Notice") return nullptr;
-  return new QAccessibleWidget(label, QAccessible::StatusBar);
+  auto* widget = qobject_cast<QWidget*>(object);
+  if (widget && widget->objectName() == u"lbl_Notice") return new QAccessibleWidget(widget, QAccessible::StatusBar);
+  if (widget && widget->objectName() == u"NoticesTold") return new QAccessibleWidget(widget, QAccessible::Notification);
+  return nullptr;
 }
 
 // The notice line: a label that draws the style's focus frame while Tab has
@@ -255,8 +257,30 @@ void frm_Main::ShowNotices(const QStringList& notices) {
   // in escaped, each one line of the tooltip.
   lbl_Notice->setToolTip(
       whole.isEmpty() ? QString() : QStringLiteral("<p style=\"white-space:pre\">%1</p>").arg(whole.toHtmlEscaped()));
-  // Setting the description tells a screen reader of the change.
   if (whole != lbl_Notice->accessibleDescription()) lbl_Notice->setAccessibleDescription(whole);
+  TellNotices(whole);
+}
+
+void frm_Main::TellNotices(const QString& notices) {
+  // The focus stays where it is, on "作成" after a press, so the notices are
+  // spoken without it.
+#if QUORVANE_QT_ANNOUNCES
+  if (notices.isEmpty()) return;
+  QAccessibleAnnouncementEvent announcement(lbl_Notice, notices);
+  QAccessible::updateAccessibility(&announcement);
+#else
+  if (!told_) {
+    // Drawn nowhere; it only shows up to a screen reader.
+    told_ = new QWidget(this);
+    told_->setObjectName(QStringLiteral("NoticesTold"));
+    told_->setGeometry(kNoticeBand.left(), kNoticeBand.top(), 0, 0);
+    told_->setAccessibleName(lbl_Notice->accessibleName());
+  }
+  told_->hide();
+  if (notices.isEmpty()) return;
+  told_->setAccessibleDescription(notices);
+  told_->show();
+#endif
 }
 
 void frm_Main::LayOutNotices() {

@@ -91,6 +91,8 @@ class frm_Main : public QWidget {
   // Sets the notices, told once to a screen reader and whole in the tooltip.
   // None clears the line.
   void ShowNotices(const QStringList& notices);
+  // Has a screen reader speak `notices`, once, wherever the focus is.
+  void TellNotices(const QString& notices);
   // `why`, then the address on a line of its own, each control character of
   // either as an escape.
   QString WithAddress(const QString& why) const;
@@ -103,8 +105,9 @@ class frm_Main : public QWidget {
   QString address_;
   PageState state_ = PageState::Created;
   QStringList notices_;
-  bool reading_ = false;  // a press waits for web_Event's read
-  QTimer slowRead_;       // tells that the page is being read, when that takes a while
+  QWidget* told_ = nullptr;  // what a screen reader is told of, where Qt has no announcement
+  bool reading_ = false;     // a press waits for web_Event's read
+  QTimer slowRead_;          // tells that the page is being read, when that takes a while
 };
 
 }  // namespace quorvane
