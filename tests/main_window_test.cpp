@@ -1,6 +1,7 @@
 // The window with a fake browser control: layout, start state, the Run
 // command, select-all and the copy.
 #include <QAccessible>
+#include <QAccessibleObject>
 #include <QApplication>
 #include <QClipboard>
 #include <QInputMethodEvent>
@@ -42,6 +43,27 @@ std::shared_ptr<const Document> EventDocument() {
 }
 
 }  // namespace
+
+// A hidden helper window told as a frame, as the engine's is.
+class HelperAccessible final : public QAccessibleObject {
+ public:
+  explicit HelperAccessible(QWindow* window) : QAccessibleObject(window) {}
+  QAccessibleInterface* parent() const override { return QAccessible::queryAccessibleInterface(qApp); }
+  int childCount() const override { return 0; }
+  QAccessibleInterface* child(int) const override { return nullptr; }
+  int indexOfChild(const QAccessibleInterface*) const override { return -1; }
+  QString text(QAccessible::Text) const override { return static_cast<QWindow*>(object())->title(); }
+  QAccessible::Role role() const override { return QAccessible::Window; }
+  QAccessible::State state() const override { return {}; }
+};
+
+// A window of no widget that a screen reader meets, as Qt Quick's are.
+class HelperWindow final : public QWindow {
+ public:
+  QAccessibleInterface* accessibleRoot() const override {
+    return QAccessible::queryAccessibleInterface(const_cast<HelperWindow*>(this));
+  }
+};
 
 class MainWindowTest : public QObject {
   Q_OBJECT
@@ -883,6 +905,35 @@ class MainWindowTest : public QObject {
     QVERIFY(!browser->state().focused && !browser->state().focusable);
     QCOMPARE(browser->childCount(), 0);
     QVERIFY(!f.browser->hasFocus());
+  }
+  // A screen reader lists the tool's own windows, never a hidden helper
+  // window of no widget (as the engine makes to render the page's view in).
+  void aScreenReaderListsOnlyTheWindow() {
+    Fixture f;
+    f.window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&f.window));
+    static QWindow* helperWindow = nullptr;
+    HelperWindow helper;
+    helperWindow = &helper;
+    QAccessible::installFactory([](const QString&, QObject* object) -> QAccessibleInterface* {
+      return object == helperWindow ? new HelperAccessible(helperWindow) : nullptr;
+    });
+    const auto restore = qScopeGuard([] { helperWindow = nullptr; });
+    helper.setTitle(QStringLiteral("Offscreen"));
+    helper.create();
+    QVERIFY(helper.accessibleRoot());
+    QVERIFY(QGuiApplication::topLevelWindows().contains(&helper));
+    QAccessibleInterface* application = QAccessible::queryAccessibleInterface(qApp);
+    QVERIFY(application);
+    QCOMPARE(application->role(), QAccessible::Application);
+    QStringList listed;
+    for (int i = 0; i < application->childCount(); ++i) {
+      QAccessibleInterface* window = application->child(i);
+      listed << window->text(QAccessible::Name);
+      QCOMPARE(application->indexOfChild(window), i);
+      QCOMPARE(window->parent(), application);
+    }
+    QCOMPARE(listed, QStringList{QStringLiteral("祭り")});
   }
 
   void runOnAnEmptyChoiceList() {

@@ -2,7 +2,8 @@
 # What the screen reader speaks when a press has notices: Orca runs on the
 # accessibility bus with speech-dispatcher's dummy output, the tool opens a
 # page with a comma in a cell, 作成 is clicked, and the notice must be in
-# what Orca logged as spoken, once, while the focus stays on 作成.
+# what Orca logged as spoken, once, while the focus stays on 作成; the tool
+# then lists its one window to a screen reader.
 # Usage: screen_reader_test.sh TOOL (run by with_accessibility_bus.sh).
 set -uo pipefail
 tool=$1
@@ -15,12 +16,21 @@ done
 scratch=$(mktemp -d)
 pids=()
 finish() {
-  for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null; done
-  wait 2>/dev/null
+  # Orca and speech-dispatcher may outlive a polite request; nothing may
+  # outlive the test.
+  pids+=($(cat "$XDG_RUNTIME_DIR/speech-dispatcher/pid/speech-dispatcher.pid" 2>/dev/null))
+  kill "${pids[@]}" 2>/dev/null
+  for _ in $(seq 30); do
+    alive=0
+    for pid in "${pids[@]}"; do kill -0 "$pid" 2>/dev/null && alive=1; done
+    [ "$alive" -eq 1 ] || break
+    sleep 0.1
+  done
+  kill -KILL "${pids[@]}" 2>/dev/null
   rm -rf "$scratch"
 }
-trap finish EXIT
 export HOME=$scratch/home XDG_RUNTIME_DIR=$scratch/run
+trap finish EXIT
 mkdir -p "$HOME" && mkdir -m 700 "$XDG_RUNTIME_DIR"
 
 # The page: one comma in a choice, which the snippet cannot hold as it is.
@@ -95,5 +105,14 @@ if [ "$(told)" -ne 1 ]; then
   spoken
   exit 1
 fi
+# The tool lists its window to a screen reader, and none of the engine's.
+frames=$(/usr/bin/python3 - <<'PY'
+import pyatspi
+for app in pyatspi.Registry.getDesktop(0):
+    if app is not None and app.name == "Quorvane":
+        print("\n".join("%s (%s)" % (window.name, window.getRoleName()) for window in app))
+PY
+)
+[ "$frames" = "祭り (frame)" ] || { echo "FAIL: the tool lists to a screen reader: $frames"; exit 1; }
 echo "Orca spoke the notice once, the focus on 作成:"
 spoken | tail -n 3

@@ -1,11 +1,13 @@
 #include "window/frm_main.h"
 
 #include <QAccessibleWidget>
+#include <QApplication>
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QShortcut>
 #include <QStyleOptionFocusRect>
 #include <QStylePainter>
+#include <QWindow>
 #include <algorithm>
 
 #include "snippet/choice_list.h"
@@ -44,6 +46,49 @@ class BrowserAccessible final : public QAccessibleWidget {
   bool Shown() const { return widget()->isVisible(); }
 };
 
+// The tool as a screen reader sees it: its own windows, never the engine's
+// hidden helpers (the off-screen window in which the page's view renders).
+class ApplicationAccessible final : public QAccessibleObject {
+ public:
+  ApplicationAccessible() : QAccessibleObject(qApp) {}
+  QWindow* window() const override { return nullptr; }
+  QAccessibleInterface* parent() const override { return nullptr; }
+  int childCount() const override { return int(Windows().size()); }
+  QAccessibleInterface* child(int index) const override {
+    const QWidgetList windows = Windows();
+    return index >= 0 && index < windows.size() ? QAccessible::queryAccessibleInterface(windows[index]) : nullptr;
+  }
+  int indexOfChild(const QAccessibleInterface* child) const override {
+    return child ? int(Windows().indexOf(qobject_cast<QWidget*>(child->object()))) : -1;
+  }
+  QAccessibleInterface* focusChild() const override {
+    QWidget* window = QApplication::activeWindow();
+    QAccessibleInterface* root = window ? QAccessible::queryAccessibleInterface(window) : nullptr;
+    if (!root) return nullptr;
+    QAccessibleInterface* focus = root->focusChild();
+    return focus ? focus : root;
+  }
+  QString text(QAccessible::Text text) const override {
+    if (text == QAccessible::Name) return QGuiApplication::applicationDisplayName();
+    if (text == QAccessible::Description) return QCoreApplication::applicationVersion();
+    return {};
+  }
+  QAccessible::Role role() const override { return QAccessible::Application; }
+  QAccessible::State state() const override { return {}; }
+
+ private:
+  // The top-level widgets a screen reader may reach, in Qt's order.
+  static QWidgetList Windows() {
+    QWidgetList windows;
+    for (QWindow* window : QGuiApplication::topLevelWindows()) {
+      if (window->type() == Qt::Popup || window->type() == Qt::Desktop) continue;
+      QAccessibleInterface* root = window->accessibleRoot();
+      if (auto* widget = root ? qobject_cast<QWidget*>(root->object()) : nullptr) windows << widget;
+    }
+    return windows;
+  }
+};
+
 // To a screen reader the window is a frame named by its title, the notice
 // line is a status, told as a change of its description, and the browser
 // control is gone while it is hidden.
@@ -80,6 +125,14 @@ class NoticeLabel final : public QLabel {
 QString ToBoxText(const std::u16string& snippet) {
   return QString::fromStdU16String(snippet).replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
 }
+
+// The application's interface is made as it starts, so its factory is
+// installed before; the controls' come after Qt's own, which they replace.
+QAccessibleInterface* ApplicationAccessibleFactory(const QString&, QObject* object) {
+  return object == qApp && qobject_cast<QApplication*>(object) ? new ApplicationAccessible : nullptr;
+}
+void InstallApplicationAccessible() { QAccessible::installFactory(ApplicationAccessibleFactory); }
+Q_COREAPP_STARTUP_FUNCTION(InstallApplicationAccessible)
 
 }  // namespace
 
