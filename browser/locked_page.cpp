@@ -92,6 +92,7 @@ void LockProfile(QWebEngineProfile& profile) {
 LockedPage::LockedPage(QWebEngineProfile* profile, QObject* parent) : QWebEnginePage(profile, parent) {
   scripts().insert(DocumentScript(QStringLiteral("page_guard"), QWebEngineScript::ApplicationWorld));
   scripts().insert(DocumentScript(QStringLiteral("page_storage"), QWebEngineScript::MainWorld));
+  scripts().insert(DocumentScript(QStringLiteral("page_connections"), QWebEngineScript::MainWorld));
 #if QUORVANE_ENGINE_ASKS_THROUGH_QWEBENGINEPERMISSION
   connect(this, &QWebEnginePage::permissionRequested, this, [](QWebEnginePermission permission) { permission.deny(); });
 #else

@@ -49,6 +49,19 @@
     queueMicrotask(() => parent.insertBefore(form, next && next.parentNode === parent ? next : null));
   }, true);
 
+  // The tool's own navigation refuses the page's moves of its main frame
+  // that leave where it was loaded (from a file, every move; from the web,
+  // every move off it), but by then the engine has stopped the load that
+  // runs and cut the document short. Refused here first, a move never
+  // starts, and the page loads and is read as if it had not tried.
+  if (window === window.top && window.navigation) {
+    const fromFile = location.protocol === 'file:';
+    navigation.addEventListener('navigate', (event) => {
+      if (event.destination.sameDocument || !event.cancelable) return;
+      if (fromFile || !/^https?:$/.test(new URL(event.destination.url).protocol)) event.preventDefault();
+    });
+  }
+
   // The script runs as the document is made, before the parser has made its
   // root element, and the guard must be in place before the parser goes on.
   if (document.documentElement) {

@@ -28,6 +28,7 @@ WebEngineBrowser::WebEngineBrowser(QWidget* parent) : WebBrowser(parent) {
   view_->setFocusPolicy(Qt::NoFocus);
 
   reader_ = new PageReader(page_, this);
+  connect(page_, &LockedPage::NavigationRefused, reader_, &PageReader::MoveRefused);
   connect(page_, &QWebEnginePage::loadProgress, this, [this](int progress) {
     // The end of a load is told once its first read is in.
     if (progress < 100) emit ProgressChange(progress, 100);

@@ -7,11 +7,11 @@
 
 #include "browser/web_browser.h"
 
-class QWebEnginePage;
 class QWebEngineView;
 
 namespace quorvane {
 
+class LockedPage;
 class PageReader;
 
 class WebEngineBrowser final : public WebBrowser {
@@ -33,7 +33,7 @@ class WebEngineBrowser final : public WebBrowser {
   void resizeEvent(QResizeEvent* event) override;
 
  private:
-  QWebEnginePage* page_;
+  LockedPage* page_;
   QWebEngineView* view_;
   PageReader* reader_;
 };

@@ -5,7 +5,10 @@
 #include "browser/locked_page.h"
 
 #include <QFile>
+#include <QNetworkDatagram>
 #include <QProcess>
+#include <QTcpServer>
+#include <QTcpSocket>
 #include <QUdpSocket>
 #include <QWebEngineSettings>
 #include <QWebEngineView>
@@ -70,8 +73,9 @@ class LockedPageTest : public QObject {
 
  private slots:
   void initTestCase() {
-    for (const char* page : {"event.html", "asking.html", "leaving.html", "windows.html", "calling_out.html",
-                             "submitting.html", "storing.html", "remembering.html"})
+    for (const char* page :
+         {"event.html", "asking.html", "leaving.html", "windows.html", "calling_out.html", "submitting.html",
+          "storing.html", "remembering.html", "moving_early.html", "talking.html"})
       server_.ServePage(QString::fromLatin1(page));
     server_.Serve("/busy.html", HttpTestServer::Html(kBusyPage, true));
   }
@@ -181,6 +185,53 @@ class LockedPageTest : public QObject {
     QCOMPARE(f.Run(), ExpectedSnippet(QStringLiteral("話した"), QStringLiteral("\n")));
   }
 
+  // No page makes a WebRTC connection of any kind, from the page or from a
+  // frame of its making: the test's TURN server over TCP (and TLS) and its
+  // UDP server (TURN, STUN) receive nothing, in the window and with --print.
+  void aPageMakesNoWebRtcConnection_data() {
+    QTest::addColumn<bool>("fromFile");
+    QTest::addColumn<QString>("in");
+    for (const char* in : {"page", "blank", "srcdoc", "data"}) {
+      QTest::addRow("from a file, in the %s", in) << true << QString::fromLatin1(in);
+      QTest::addRow("from the web, in the %s", in) << false << QString::fromLatin1(in);
+    }
+  }
+  void aPageMakesNoWebRtcConnection() {
+    QFETCH(bool, fromFile);
+    QFETCH(QString, in);
+    QTcpServer turn;
+    QVERIFY(turn.listen(QHostAddress::LocalHost));
+    QByteArray received;
+    connect(&turn, &QTcpServer::newConnection, &turn, [&] {
+      while (QTcpSocket* socket = turn.nextPendingConnection()) {
+        received += "(connection)";
+        connect(socket, &QTcpSocket::readyRead, socket, [&, socket] { received += socket->readAll(); });
+      }
+    });
+    QUdpSocket udp;
+    QVERIFY(udp.bind(QHostAddress::LocalHost));
+    connect(&udp, &QUdpSocket::readyRead, &udp, [&] {
+      while (udp.hasPendingDatagrams()) received += udp.receiveDatagram().data();
+    });
+    QUrl address(fromFile ? TestPageUrl("talking.html") : server_.Url("/talking.html"));
+    address.setQuery(QStringLiteral("tcp=%1&udp=%2&in=%3").arg(turn.serverPort()).arg(udp.localPort()).arg(in));
+    {
+      ShownWindowFixture<WebEngineBrowser> f;
+      f.Load(address.toString());
+      QTRY_VERIFY_WITH_TIMEOUT(f.Ready(), kLoadTimeoutMs);
+      QTest::qWait(3000);  // each try was made as the page loaded
+      QCOMPARE(f.Run(), ExpectedSnippet(QStringLiteral("秘密の表"), QStringLiteral("\n")));
+    }
+    QVERIFY2(received.isEmpty(), received.toHex(' ').left(300));
+    if (in != u"page") return;
+    QProcess tool;
+    tool.start(QStringLiteral(QUORVANE_BINARY), {"--print", "--url", address.toString()});
+    const ToolOutcome outcome = Outcome(tool, kToolTimeoutMs);
+    QVERIFY2(outcome.status == 0, outcome.err);
+    QTest::qWait(1000);  // what it sent as it ended
+    QVERIFY2(received.isEmpty(), received.toHex(' ').left(300));
+  }
+
   // A form sent while the page loads, to where the engine goes for no page,
   // leaves the page read as it is, in the window and with --print.
   void aRefusedSubmissionNeverStallsALoad_data() {
@@ -205,22 +256,58 @@ class LockedPageTest : public QObject {
     QCOMPARE(QString::fromUtf8(outcome.out), ExpectedSnippet(QStringLiteral("送信前")));
   }
 
-  // about:blank replaces a page without the control being asked: it is
-  // never read. Before the first read the load fails; after it, the page
-  // read stands.
-  void aMoveToAboutBlankIsNotRead() {
+  // A move of the kind the tool refuses, made while the page loads, leaves
+  // the load going: the page is read as it is, in the window and with
+  // --print.
+  void aRefusedMoveNeverStallsALoad_data() {
+    QTest::addColumn<QString>("address");
+    const QString file = TestPageUrl("moving_early.html"), web = server_.Url("/moving_early.html");
+    const auto moving = [](const QString& page, const QString& by, const QString& to) {
+      QUrl address(page);
+      address.setQuery(QStringLiteral("by=%1&to=%2").arg(by, QString::fromLatin1(QUrl::toPercentEncoding(to))));
+      return address.toString();
+    };
+    for (const char* by : {"refresh", "href"}) {
+      QTest::addRow("file, %s to a file", by) << moving(file, by, TestPageUrl("event.html"));
+      QTest::addRow("file, %s to the web", by) << moving(file, by, server_.Url("/event.html"));
+      QTest::addRow("file, %s to itself", by) << moving(file, by, {});
+    }
+    QTest::newRow("file, click() to a file") << moving(file, "click", TestPageUrl("event.html"));
+    QTest::newRow("file, reload()") << moving(file, "reload", {});
+    QTest::newRow("web, href to a blob") << moving(web, "href", "blob");
+    QTest::newRow("web, href to qrc") << moving(web, "href", "qrc:/quorvane/table_reader.js");
+    QTest::newRow("web, refresh to a blob") << moving(web, "refresh", "blob");
+  }
+  void aRefusedMoveNeverStallsALoad() {
+    QFETCH(QString, address);
+    ShownWindowFixture<WebEngineBrowser> f;
+    f.Load(address);
+    QTRY_VERIFY_WITH_TIMEOUT(f.Ready(), kLoadTimeoutMs);
+    QCOMPARE(f.Run(), ExpectedSnippet(QStringLiteral("留まる"), QStringLiteral("\n")));
+    QCOMPARE(ShownUrl(*f.browser), QUrl(address));
+    const ToolOutcome outcome = RunTool({"--print", "--timeout", "30", "--url", address});
+    QVERIFY2(outcome.status == 0, outcome.err);
+    QCOMPARE(QString::fromUtf8(outcome.out), ExpectedSnippet(QStringLiteral("留まる")));
+    QVERIFY(f.errors.empty());
+  }
+
+  // about:blank would replace a page without the control being asked: the
+  // move is refused, while the page loads and after, and the page is read
+  // as it is.
+  void aMoveToAboutBlankIsRefused() {
     QUrl address(server_.Url("/leaving.html"));
     address.setQuery(QStringLiteral("to=about:blank&by=parse"));
     const ToolOutcome outcome = RunTool({"--print", "--timeout", "30", "--url", address.toString()});
-    QCOMPARE(outcome.status, 3);
-    QVERIFY(outcome.out.isEmpty());
-    QVERIFY2(outcome.err.contains("about:blank"), outcome.err);
+    QVERIFY2(outcome.status == 0, outcome.err);
+    QCOMPARE(QString::fromUtf8(outcome.out), ExpectedSnippet(QStringLiteral("出発")));
 
     address.setQuery(QStringLiteral("to=about:blank"));
     ShownWindowFixture<WebEngineBrowser> f;
     f.Load(address.toString());
     QTRY_VERIFY_WITH_TIMEOUT(f.Ready(), kLoadTimeoutMs);
-    QTRY_COMPARE_WITH_TIMEOUT(ShownUrl(*f.browser), QUrl(QStringLiteral("about:blank")), kLoadTimeoutMs);
+    QTRY_COMPARE_WITH_TIMEOUT(f.browser->findChild<QWebEngineView*>()->title(), QStringLiteral("まだここ"),
+                              kLoadTimeoutMs);
+    QCOMPARE(ShownUrl(*f.browser), address);
     QCOMPARE(f.Run(), ExpectedSnippet(QStringLiteral("出発"), QStringLiteral("\n")));
   }
 
@@ -333,12 +420,14 @@ class LockedPageTest : public QObject {
       QTRY_COMPARE_WITH_TIMEOUT(ShownUrl(*f.browser), QUrl(to), kLoadTimeoutMs);
       QTRY_COMPARE_WITH_TIMEOUT(f.Run(), ExpectedSnippet(kEventChoices, QStringLiteral("\n")), kLoadTimeoutMs);
     } else {
-      // It tries half a second after it has loaded.
+      // It tries half a second after it has loaded, and says in its title
+      // that it is still there. The tool refuses what its page guard has not
+      // stopped first.
+      const auto stays = [&] { return f.browser->findChild<QWebEngineView*>()->title() == u"まだここ"; };
       if (refuser == u"tool")
-        QVERIFY(!refused.isEmpty() || refused.wait(kLoadTimeoutMs));
+        QTRY_VERIFY_WITH_TIMEOUT(!refused.isEmpty() || stays(), kLoadTimeoutMs);
       else
-        QTRY_COMPARE_WITH_TIMEOUT(f.browser->findChild<QWebEngineView*>()->title(), QStringLiteral("まだここ"),
-                                  kLoadTimeoutMs);
+        QTRY_VERIFY_WITH_TIMEOUT(stays(), kLoadTimeoutMs);
       QCOMPARE(ShownUrl(*f.browser), address);
       QCOMPARE(f.Run(), ExpectedSnippet(QStringLiteral("出発"), QStringLiteral("\n")));
     }
