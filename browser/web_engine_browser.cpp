@@ -6,6 +6,7 @@
 #include <QWebEngineView>
 
 #include "browser/locked_page.h"
+#include "browser/memory_bound.h"
 #include "browser/page_reader.h"
 
 namespace quorvane {
@@ -35,7 +36,11 @@ WebEngineBrowser::WebEngineBrowser(QWidget* parent) : WebBrowser(parent) {
   });
   connect(reader_, &PageReader::Ready, this, [this] { emit ProgressChange(100, 100); });
   connect(reader_, &PageReader::LoadFailed, this, &WebBrowser::LoadFailed);
-  connect(reader_, &PageReader::RendererEnded, this, &WebBrowser::RendererEnded);
+  memoryBound_ = new MemoryBound(page_, MemoryLimit(), this);
+  connect(reader_, &PageReader::RendererEnded, this, [this](RendererEnd end) {
+    if (memoryBound_->TakeEnded()) end.memoryLimit = memoryBound_->Limit();
+    emit RendererEnded(end);
+  });
   connect(reader_, &PageReader::DocumentRead, this, &WebBrowser::DocumentRead);
   connect(reader_, &PageReader::ReadFailed, this, &WebBrowser::ReadFailed);
 }

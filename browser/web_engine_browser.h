@@ -12,6 +12,7 @@ class QWebEngineView;
 namespace quorvane {
 
 class LockedPage;
+class MemoryBound;
 class PageReader;
 
 class WebEngineBrowser final : public WebBrowser {
@@ -36,6 +37,7 @@ class WebEngineBrowser final : public WebBrowser {
   LockedPage* page_;
   QWebEngineView* view_;
   PageReader* reader_;
+  MemoryBound* memoryBound_;
 };
 
 }  // namespace quorvane

@@ -14,6 +14,7 @@
 #include <QWebEngineView>
 
 #include "browser/engine_version.h"
+#include "browser/memory_bound.h"
 #include "engine_test_main.h"
 #include "expected_snippet.h"
 #include "http_test_server.h"
@@ -75,7 +76,7 @@ class LockedPageTest : public QObject {
   void initTestCase() {
     for (const char* page :
          {"event.html", "asking.html", "leaving.html", "windows.html", "calling_out.html", "submitting.html",
-          "storing.html", "remembering.html", "moving_early.html", "talking.html"})
+          "storing.html", "remembering.html", "moving_early.html", "talking.html", "hoarding.html"})
       server_.ServePage(QString::fromLatin1(page));
     server_.Serve("/busy.html", HttpTestServer::Html(kBusyPage, true));
   }
@@ -230,6 +231,29 @@ class LockedPageTest : public QObject {
     QVERIFY2(outcome.status == 0, outcome.err);
     QTest::qWait(1000);  // what it sent as it ended
     QVERIFY2(received.isEmpty(), received.toHex(' ').left(300));
+  }
+
+  // A page that holds more memory than the tool's bound ends its renderer,
+  // told as its own reason with the bound: exit 3 with --print, the
+  // renderer's end in the window.
+  void aPageHoldsNoMoreMemoryThanTheBound() {
+    const QString address = server_.Url("/hoarding.html?mb=2560");
+    const ToolOutcome outcome = RunTool({"--print", "--memory-limit", "1G", "--url", address});
+    QCOMPARE(outcome.status, 3);
+    QVERIFY2(outcome.err.contains("メモリが上限の 1 GiB を超えた"), outcome.err);
+    QCOMPARE(server_.Requests("/hoarded"), 0);
+
+    SetMemoryLimit(1LL << 30);
+    {
+      ShownWindowFixture<WebEngineBrowser> f;
+      QSignalSpy ended(f.browser, &WebBrowser::RendererEnded);
+      f.Load(address);
+      QVERIFY(ended.wait(kLoadTimeoutMs));
+      QCOMPARE(ended.first().first().value<RendererEnd>().memoryLimit, 1LL << 30);
+      QCOMPARE(f.window.State(), PageState::Ended);
+    }
+    SetMemoryLimit(0);
+    QCOMPARE(server_.Requests("/hoarded"), 0);
   }
 
   // A form sent while the page loads, to where the engine goes for no page,

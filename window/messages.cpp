@@ -182,8 +182,21 @@ QString ShownAddress(const QString& address) {
   return shown.left(head) + u'…' + shown.right(tail);
 }
 
+QString MemorySize(long long bytes) {
+  constexpr long long kMiB = 1024 * 1024, kGiB = 1024 * kMiB;
+  if (bytes >= kGiB) {
+    QString size = QString::number(double(bytes) / kGiB, 'f', 1);
+    if (size.endsWith(u".0")) size.chop(2);
+    return size + QStringLiteral(" GiB");
+  }
+  return QStringLiteral("%1 MiB").arg((bytes + kMiB / 2) / kMiB);
+}
+
 QString RendererEndedText(const RendererEnd& end) {
   const QString process = QStringLiteral("ページを表示するプロセスが");
+  if (end.memoryLimit > 0)
+    return QStringLiteral("ページが使うメモリが上限の %1 を超えたため、ページを表示するプロセスを止めました")
+        .arg(MemorySize(end.memoryLimit));
   switch (end.kind) {
     case RendererEnd::Kind::Normal:
       return process + QStringLiteral("終了しました");
