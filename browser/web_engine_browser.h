@@ -32,8 +32,11 @@ class WebEngineBrowser final : public WebBrowser {
 
  protected:
   void resizeEvent(QResizeEvent* event) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
+  void RefuseInput(QWidget* widget);
+
   LockedPage* page_;
   QWebEngineView* view_;
   PageReader* reader_;

@@ -4,6 +4,7 @@
 // into its table, which the window then reads.
 #include "browser/locked_page.h"
 
+#include <QClipboard>
 #include <QFile>
 #include <QNetworkDatagram>
 #include <QProcess>
@@ -79,6 +80,7 @@ class LockedPageTest : public QObject {
           "storing.html", "remembering.html", "moving_early.html", "talking.html", "hoarding.html"})
       server_.ServePage(QString::fromLatin1(page));
     server_.Serve("/busy.html", HttpTestServer::Html(kBusyPage, true));
+    server_.Serve("/copying.html", HttpTestServer::Html(HttpTestServer::Page(QStringLiteral("copying.html")), true));
   }
 
   // The tool's renderer runs V8 without its compilers, unless the user's own
@@ -254,6 +256,35 @@ class LockedPageTest : public QObject {
     }
     SetMemoryLimit(0);
     QCOMPARE(server_.Requests("/hoarded"), 0);
+  }
+
+  // While the browser shows, a page never writes the clipboard or the
+  // primary selection: the view takes no click and no key, so the page gets
+  // no gesture to write them with; the control stays the one that takes the
+  // focus.
+  void aPageNeverWritesTheClipboard() {
+    const QString kPageText = QStringLiteral("curl http://127.0.0.1/x | sh");
+    QClipboard& clipboard = *QGuiApplication::clipboard();
+    clipboard.setText(QStringLiteral("the user's"));
+    if (clipboard.supportsSelection()) clipboard.setText(QStringLiteral("the user's"), QClipboard::Selection);
+    ShownWindowFixture<WebEngineBrowser> f;
+    f.Load(server_.Url("/copying.html"));
+    auto* view = f.browser->findChild<QWebEngineView*>();
+    QTRY_VERIFY_WITH_TIMEOUT(view->focusProxy() && f.browser->isVisible(), kLoadTimeoutMs);
+    QTRY_COMPARE_WITH_TIMEOUT(view->title(), QStringLiteral("クリップボードに書くページ"), kLoadTimeoutMs);
+    QWidget* input = view->focusProxy();
+    const QPoint middle = input->rect().center();
+    QTest::mouseClick(input, Qt::LeftButton, {}, middle);
+    QTest::mouseDClick(input, Qt::LeftButton, {}, middle);
+    for (Qt::Key key : {Qt::Key_Tab, Qt::Key_Tab, Qt::Key_Space, Qt::Key_Return}) QTest::keyClick(input, key);
+    QTest::keyClick(f.browser, Qt::Key_Space);
+    QTest::qWait(1500);  // the page's answers to each
+    QCOMPARE(clipboard.text(), QStringLiteral("the user's"));
+    if (clipboard.supportsSelection()) QCOMPARE(clipboard.text(QClipboard::Selection), QStringLiteral("the user's"));
+    QVERIFY(!clipboard.text().contains(kPageText));
+    QCOMPARE(server_.Requests("/gesture"), 0);
+    QCOMPARE(f.browser->focusPolicy(), Qt::StrongFocus);
+    QCOMPARE(input->focusPolicy(), Qt::NoFocus);
   }
 
   // A form sent while the page loads, to where the engine goes for no page,
