@@ -287,6 +287,20 @@ class LockedPageTest : public QObject {
     QCOMPARE(input->focusPolicy(), Qt::NoFocus);
   }
 
+  // A server that asks for a password is asked once, and given none: the
+  // failure says what it asked for.
+  void aPasswordIsNeverGiven() {
+    HttpTestServer::Reply reply = HttpTestServer::Html("<p>password, please</p>");
+    reply.status = 401;
+    reply.headers = "WWW-Authenticate: Basic realm=\"quorvane test\"\r\n";
+    server_.Serve("/locked.html", reply);
+    const ToolOutcome outcome = RunTool({"--print", "--timeout", "30", "--url", server_.Url("/locked.html")});
+    QCOMPARE(outcome.status, 3);
+    QVERIFY2(outcome.err.contains("パスワードを求めています (HTTP 401)"), outcome.err);
+    QCOMPARE(server_.Requests("/locked.html"), 1);
+    QCOMPARE(server_.RequestHeader("/locked.html", "authorization"), QByteArray());
+  }
+
   // A form sent while the page loads, to where the engine goes for no page,
   // leaves the page read as it is, in the window and with --print.
   void aRefusedSubmissionNeverStallsALoad_data() {

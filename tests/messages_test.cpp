@@ -82,6 +82,10 @@ class MessagesTest : public QObject {
     QTest::newRow("no name") << LoadFailure{Kind::Network, -3, {}, {}} << "-3";
     QTest::newRow("HTTP status") << LoadFailure{Kind::HttpStatus, 404, {}, {}}
                                  << "サーバーがエラーを返しました (HTTP 404)";
+    QTest::newRow("a password asked for")
+        << LoadFailure{Kind::HttpStatus, 401, {}, {}} << "サーバーがパスワードを求めています (HTTP 401)";
+    QTest::newRow("a proxy's password asked for")
+        << LoadFailure{Kind::HttpStatus, 407, {}, {}} << "プロキシーがパスワードを求めています (HTTP 407)";
     QTest::newRow("stopped") << LoadFailure{Kind::Stopped, 0, {}, {}} << "読み込みが中断されました";
     QTest::newRow("unreadable") << LoadFailure{Kind::Unreadable, 0, {}, {}} << "ページの表を読み取れませんでした";
     QTest::newRow("no page, of a known type")
@@ -175,6 +179,14 @@ class MessagesTest : public QObject {
                "(使うマッピングがずっと少なくなります)";
     QTest::newRow("crashed, limit raised, a leaner engine exists")
         << RendererEnd{Kind::Crashed, SIGSEGV, 262144, true} << crashed;
+    const QString memory =
+        QStringLiteral("ページが使うメモリが上限の %1 を超えたため、ページを表示するプロセスを止めました");
+    QTest::newRow("above the memory bound, in GiB")
+        << RendererEnd{Kind::Killed, SIGKILL, 65530, false, 4LL << 30} << memory.arg("4 GiB");
+    QTest::newRow("above the memory bound, in tenths of a GiB")
+        << RendererEnd{Kind::Killed, SIGKILL, -1, false, 14818643968LL} << memory.arg("13.8 GiB");
+    QTest::newRow("above the memory bound, in MiB")
+        << RendererEnd{Kind::Killed, SIGKILL, -1, false, 800LL << 20} << memory.arg("800 MiB");
   }
   void rendererEnds() {
     QFETCH(RendererEnd, end);

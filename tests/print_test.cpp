@@ -202,6 +202,10 @@ class PrintTest : public QObject {
     QTest::newRow("timeout of -inf") << QStringList{"--print", "--timeout", "-inf"} << "--timeout takes";
     QTest::newRow("timeout of words") << QStringList{"--print", "--timeout", "ten"} << "--timeout takes";
     QTest::newRow("timeout without print") << QStringList{"--timeout", "5"} << "--timeout works only with --print";
+    for (const char* size : {"4X", "G", "-1G", "1.5G", "4 G", "100M", "255M", "99999999999999G", ""})
+      QTest::addRow("memory limit of \"%s\"", size)
+          << QStringList{"--print", "--memory-limit", size} << "--memory-limit takes a size such as 4G or 800M";
+    QTest::newRow("memory limit without its value") << QStringList{"--memory-limit"} << "--memory-limit needs a value";
   }
   void badCommandLines() {
     QFETCH(QStringList, arguments);

@@ -135,7 +135,14 @@ QString LoadFailureReason(const LoadFailure& failure) {
       break;
     }
     case LoadFailure::Kind::HttpStatus:
-      reason = QStringLiteral("サーバーがエラーを返しました (HTTP %1)").arg(failure.code);
+      // The tool gives no password: one that a server or its proxy asks
+      // for is the reason.
+      if (failure.code == 401 || failure.code == 407)
+        reason = QStringLiteral("%1がパスワードを求めています (HTTP %2)")
+                     .arg(failure.code == 401 ? QStringLiteral("サーバー") : QStringLiteral("プロキシー"))
+                     .arg(failure.code);
+      else
+        reason = QStringLiteral("サーバーがエラーを返しました (HTTP %1)").arg(failure.code);
       break;
     case LoadFailure::Kind::Stopped:
       reason = QStringLiteral("読み込みが中断されました");
