@@ -124,6 +124,12 @@ QString PageAddress(const QByteArray& argument, QByteArray* problem) {
     *problem = Shown(argument) + " is not a valid address";
     return {};
   }
+  // An encoded NUL anywhere in it, and the engine neither loads the address
+  // nor says so: the load would wait for good. (A file's path ends there.)
+  if (url.toEncoded().contains("%00")) {
+    *problem = Shown(argument) + " holds %00, a NUL character, which no page's address may hold";
+    return {};
+  }
   if (scheme == "http" || scheme == "https") {
     if (!url.host().isEmpty()) return url.toString();
     *problem = "no host in " + Shown(argument);

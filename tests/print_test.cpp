@@ -192,6 +192,11 @@ class PrintTest : public QObject {
                                          << "http://127.0.0.1:99999/ is not a valid address";
     QTest::newRow("a space in the host") << QStringList{"--url", "http://127.0.0 .1/"}
                                          << "http://127.0.0 .1/ is not a valid address";
+    for (const char* address : {"http://127.0.0.1:9/%00x", "http://127.0.0.1:9/?q=%00", "http://127.0.0.1:9/#%00"})
+      QTest::addRow("%s", address) << QStringList{"--print", "--url", address}
+                                   << QString::fromLatin1(address) + " holds %00, a NUL character";
+    QTest::newRow("a file URL with %00") << QStringList{"--url", "file:///etc/hostname%00.html"}
+                                         << "/etc/hostname\\x00.html holds %00, a NUL character";
     QTest::newRow("http without host") << QStringList{"--print", "--url", "http://"} << "no host in http://";
     QTest::newRow("url without its value") << QStringList{"--print", "--url"} << "--url needs a value";
     QTest::newRow("url with an empty value") << QStringList{"--print", "--url="} << "--url needs a value";
