@@ -38,6 +38,13 @@ class MessagesTest : public QObject {
                                        << QByteArray("\\x85\\x9b\\x9f\xc2\xa0");  // the no-break space stays
     QTest::newRow("separators") << QByteArray("\xe2\x80\xa8|\xe2\x80\xa9|\xe2\x80\xa7")
                                 << QByteArray("\\u2028|\\u2029|\xe2\x80\xa7");
+    QTest::newRow("bidirectional controls")
+        << QByteArray(
+               "a\xe2\x80\xaegpj.exe|\xe2\x80\x8e\xe2\x80\x8f\xd8\x9c|\xe2\x80\xaa\xe2\x80\xab\xe2\x80\xac\xe2\x80\xad|"
+               "\xe2\x81\xa6\xe2\x81\xa7\xe2\x81\xa8\xe2\x81\xa9|\xe2\x80\x8d\xe2\x81\xaa")
+        << QByteArray(
+               "a\\u202egpj.exe|\\u200e\\u200f\\u061c|\\u202a\\u202b\\u202c\\u202d|\\u2066\\u2067\\u2068\\u2069|"
+               "\xe2\x80\x8d\xe2\x81\xaa");  // the joiner and U+206A stay
     QTest::newRow("a name that is not UTF-8")
         << QByteArray("/tmp/\xff\xfe\x9b.html") << QByteArray("/tmp/\\xff\\xfe\\x9b.html");
     QTest::newRow("overlong, surrogate, cut short")
@@ -57,7 +64,8 @@ class MessagesTest : public QObject {
       if (c >= 0xD800 && c <= 0xDFFF) continue;
       const QString text = QString::fromUcs4(&c, 1);
       const QString shown = VisibleControls(text);
-      const bool escaped = c < 0x20 || (c >= 0x7F && c <= 0x9F) || c == 0x2028 || c == 0x2029;
+      const bool escaped = c < 0x20 || (c >= 0x7F && c <= 0x9F) || c == 0x2028 || c == 0x2029 || c == 0x200E ||
+                           c == 0x200F || c == 0x061C || (c >= 0x202A && c <= 0x202E) || (c >= 0x2066 && c <= 0x2069);
       QCOMPARE(shown != text, escaped);
       for (const QChar ch : shown) QVERIFY(ch.category() != QChar::Other_Control && ch != QChar::LineSeparator);
     }

@@ -197,6 +197,8 @@ class PrintTest : public QObject {
                                    << QString::fromLatin1(address) + " holds %00, a NUL character";
     QTest::newRow("a file URL with %00") << QStringList{"--url", "file:///etc/hostname%00.html"}
                                          << "/etc/hostname\\x00.html holds %00, a NUL character";
+    QTest::newRow("a bidirectional override") << QStringList{"--print", "--url", "ftp://127.0.0.1/\u202egpj.exe"}
+                                              << "ftp://127.0.0.1/\\u202egpj.exe is not an http";
     QTest::newRow("http without host") << QStringList{"--print", "--url", "http://"} << "no host in http://";
     QTest::newRow("url without its value") << QStringList{"--print", "--url"} << "--url needs a value";
     QTest::newRow("url with an empty value") << QStringList{"--print", "--url="} << "--url needs a value";

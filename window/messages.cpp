@@ -88,6 +88,21 @@ qsizetype Utf8Length(QByteArrayView text) {
   return length;
 }
 
+// The code point of a valid UTF-8 sequence of two or three bytes.
+char32_t CodePoint(QByteArrayView sequence) {
+  const auto at = [&](qsizetype i) { return static_cast<char32_t>(static_cast<unsigned char>(sequence[i])); };
+  if (sequence.size() == 2) return (at(0) & 0x1F) << 6 | (at(1) & 0x3F);
+  return (at(0) & 0x0F) << 12 | (at(1) & 0x3F) << 6 | (at(2) & 0x3F);
+}
+
+// The line and paragraph separators, which break a line, and the controls
+// of bidirectional text (marks, embeddings, overrides, isolates), which
+// reorder the rest of it: U+202E shows what follows backwards.
+bool BreaksOrReordersALine(char32_t c) {
+  return c == 0x2028 || c == 0x2029 || c == 0x200E || c == 0x200F || c == 0x061C || (c >= 0x202A && c <= 0x202E) ||
+         (c >= 0x2066 && c <= 0x2069);
+}
+
 void AppendHex(QByteArray& out, const char* prefix, unsigned value, int digits) {
   out += prefix;
   out += QByteArray::number(value, 16).rightJustified(digits, '0');
@@ -108,14 +123,14 @@ QByteArray VisibleControls(const QByteArray& text) {
     }
     const QByteArrayView sequence = QByteArrayView(text).sliced(i, length);
     i += length;
-    // C0 and DEL are one byte, C1 is C2 80 to C2 9F, the separators E2 80 A8
-    // and E2 80 A9.
+    // C0 and DEL are one byte, C1 is C2 80 to C2 9F; the separators and the
+    // bidirectional controls are two or three.
     if (byte < 0x20 || byte == 0x7F) {
       AppendHex(shown, "\\x", byte, 2);
     } else if (byte == 0xC2 && static_cast<unsigned char>(sequence[1]) <= 0x9F) {
       AppendHex(shown, "\\x", static_cast<unsigned char>(sequence[1]), 2);
-    } else if (sequence == "\xE2\x80\xA8" || sequence == "\xE2\x80\xA9") {
-      AppendHex(shown, "\\u", 0x2000u + static_cast<unsigned char>(sequence[2]) - 0x80u, 4);
+    } else if ((length == 2 || length == 3) && BreaksOrReordersALine(CodePoint(sequence))) {
+      AppendHex(shown, "\\u", static_cast<unsigned>(CodePoint(sequence)), 4);
     } else {
       shown += sequence;
     }
