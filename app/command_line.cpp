@@ -253,8 +253,8 @@ Options:
                      and at most 86400 (default 60)
   --memory-limit SIZE
                      the most memory that the tool and the page may hold
-                     together, as in 4G or 800M (K, M, G: 1024, 1024²,
-                     1024³ bytes); above it the page is stopped (default
+                     together, as in 4G or 800M (K, M, G, T: KiB, MiB,
+                     GiB, TiB); above it the page is stopped (default
                      )" +
          QByteArray::number(kDefaultMemoryPercent) +
          R"(% of the machine's memory)

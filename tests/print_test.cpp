@@ -281,8 +281,8 @@ class PrintTest : public QObject {
     QCOMPARE(help.status, 0);
     QVERIFY(help.err.isEmpty());
     QVERIFY2(help.out.startsWith("Usage: quorvane [options]\n"), help.out);
-    for (const char* part : {"--url URL", "--print", "--timeout SECONDS", "--version", "-h, --help",
-                             "Exit status:", "Examples:", "quorvane --print"})
+    for (const char* part : {"--url URL", "--print", "--timeout SECONDS", "--memory-limit SIZE", "--version",
+                             "-h, --help", "Exit status:", "Examples:", "quorvane --print"})
       QVERIFY2(help.out.contains(part), part);
     for (int status = 0; status <= 5; ++status)
       QVERIFY2(help.out.contains("\n  " + QByteArray::number(status) + "  "), QByteArray::number(status));
