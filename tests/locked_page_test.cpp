@@ -194,7 +194,7 @@ class LockedPageTest : public QObject {
   void aPageMakesNoWebRtcConnection_data() {
     QTest::addColumn<bool>("fromFile");
     QTest::addColumn<QString>("in");
-    for (const char* in : {"page", "blank", "srcdoc", "data"}) {
+    for (const char* in : {"page", "blank", "about:blank", "shadow", "srcdoc", "data"}) {
       QTest::addRow("from a file, in the %s", in) << true << QString::fromLatin1(in);
       QTest::addRow("from the web, in the %s", in) << false << QString::fromLatin1(in);
     }
