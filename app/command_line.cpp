@@ -9,14 +9,17 @@
 #include <cerrno>
 #include <cmath>
 #include <cstring>
+#include <limits>
 
 #include "app/exit_status.h"
+#include "browser/memory_bound.h"
 #include "window/messages.h"
 
 namespace quorvane {
 namespace {
 
-constexpr double kLongestTimeout = 24 * 60 * 60;  // seconds; a timer's milliseconds fit in an int
+constexpr long long kLeastMemoryLimit = 256LL << 20;  // below it no page loads at all
+constexpr double kLongestTimeout = 24 * 60 * 60;      // seconds; a timer's milliseconds fit in an int
 
 QByteArray CurrentDirectory() {
   QByteArray directory(4096, '\0');
@@ -78,6 +81,27 @@ QByteArray ExitStatusList() {
 
 }  // namespace
 
+long long MemorySizeValue(const QByteArray& value) {
+  qsizetype digits = 0;
+  while (digits < value.size() && std::isdigit(static_cast<unsigned char>(value[digits]))) ++digits;
+  if (digits == 0 || digits > 15) return 0;
+  const QByteArray unit = value.mid(digits).toUpper();
+  int shift = 0;
+  if (unit == "K")
+    shift = 10;
+  else if (unit == "M")
+    shift = 20;
+  else if (unit == "G")
+    shift = 30;
+  else if (unit == "T")
+    shift = 40;
+  else if (!unit.isEmpty())
+    return 0;
+  const long long number = value.left(digits).toLongLong();
+  if (number > (std::numeric_limits<long long>::max() >> shift)) return 0;
+  return number << shift;
+}
+
 QString PageAddress(const QByteArray& argument, QByteArray* problem) {
   if (argument.isEmpty()) {
     *problem = "--url needs a value";
@@ -98,6 +122,12 @@ QString PageAddress(const QByteArray& argument, QByteArray* problem) {
   const QUrl url(QString::fromUtf8(argument), QUrl::StrictMode);
   if (!url.isValid()) {
     *problem = Shown(argument) + " is not a valid address";
+    return {};
+  }
+  // An encoded NUL anywhere in it, and the engine neither loads the address
+  // nor says so: the load would wait for good. (A file's path ends there.)
+  if (url.toEncoded().contains("%00")) {
+    *problem = Shown(argument) + " holds %00, a NUL character, which no page's address may hold";
     return {};
   }
   if (scheme == "http" || scheme == "https") {
@@ -140,6 +170,7 @@ CommandLine ReadCommandLine(int argc, const char* const* argv, const QString& ev
   bool print = false, help = false, version = false;
   const char* url = nullptr;
   const char* timeout = nullptr;
+  const char* memoryLimit = nullptr;
   bool optionsEnd = false;
   for (int i = 1; i < argc && line.problem.isEmpty(); ++i) {
     const QByteArray argument(argv[i]);
@@ -169,7 +200,7 @@ CommandLine ReadCommandLine(int argc, const char* const* argv, const QString& ev
       help = true;
     else if (argument == "--version")
       version = true;
-    else if (!value("--url", url) && !value("--timeout", timeout))
+    else if (!value("--url", url) && !value("--timeout", timeout) && !value("--memory-limit", memoryLimit))
       line.problem = "unknown option: " + argument;
   }
   if (!line.problem.isEmpty()) return line;
@@ -185,6 +216,13 @@ CommandLine ReadCommandLine(int argc, const char* const* argv, const QString& ev
   line.action = print ? CommandLine::Action::Print : CommandLine::Action::Window;
   line.address = url ? PageAddress(url, &line.problem) : eventPage;
   if (!line.problem.isEmpty()) return line;
+  if (memoryLimit) {
+    line.memoryLimit = MemorySizeValue(memoryLimit);
+    if (line.memoryLimit < kLeastMemoryLimit) {
+      line.problem = "--memory-limit takes a size such as 4G or 800M, of at least 256M, not " + QByteArray(memoryLimit);
+      return line;
+    }
+  }
   if (timeout) {
     if (!print) {
       line.problem = "--timeout works only with --print";
@@ -216,6 +254,13 @@ Options:
                      above 0 and at most 86400; without it, a load is
                      waited for as long as it moves on, and given up
                      after 60 seconds in which it does not
+  --memory-limit SIZE
+                     the most memory that the tool and the page may hold
+                     together, as in 4G or 800M (K, M, G, T: KiB, MiB,
+                     GiB, TiB); above it the page is stopped (default
+                     )" +
+         QByteArray::number(kDefaultMemoryPercent) +
+         R"(% of the machine's memory)
   --version          print the version and, on a second line, the
                      engine's (Qt WebEngine, Chromium), and exit
   -h, --help         print this help and exit

@@ -18,6 +18,7 @@
 #include "app/standard_error.h"
 #include "app/window_application.h"
 #include "browser/engine_process.h"
+#include "browser/memory_bound.h"
 #include "browser/web_engine_browser.h"
 #include "window/frm_main.h"
 #include "window/messages.h"
@@ -110,6 +111,7 @@ int main(int argc, char** argv) {
   char* qtArgv[] = {argc > 0 && argv[0] ? argv[0] : programName, nullptr};
   // The engine's own output is the user's to ask for, by a log of Chromium's.
   const bool engineOutput = PrepareEngineProcess();
+  SetMemoryLimit(line.memoryLimit);
   if (line.action == CommandLine::Action::Print)
     return Code(PrintSnippet(qtArgc, qtArgv, line.address, {line.timeoutSeconds}, engineOutput));
   return RunWindow(qtArgc, qtArgv, line.address, engineOutput);

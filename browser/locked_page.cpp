@@ -1,5 +1,6 @@
 #include "browser/locked_page.h"
 
+#include <QAuthenticator>
 #include <QFile>
 #include <QWebEngineCookieStore>
 #include <QWebEngineFileSystemAccessRequest>
@@ -92,6 +93,7 @@ void LockProfile(QWebEngineProfile& profile) {
 LockedPage::LockedPage(QWebEngineProfile* profile, QObject* parent) : QWebEnginePage(profile, parent) {
   scripts().insert(DocumentScript(QStringLiteral("page_guard"), QWebEngineScript::ApplicationWorld));
   scripts().insert(DocumentScript(QStringLiteral("page_storage"), QWebEngineScript::MainWorld));
+  scripts().insert(DocumentScript(QStringLiteral("page_connections"), QWebEngineScript::MainWorld));
 #if QUORVANE_ENGINE_ASKS_THROUGH_QWEBENGINEPERMISSION
   connect(this, &QWebEnginePage::permissionRequested, this, [](QWebEnginePermission permission) { permission.deny(); });
 #else
@@ -100,6 +102,13 @@ LockedPage::LockedPage(QWebEngineProfile* profile, QObject* parent) : QWebEngine
   });
   connect(this, &QWebEnginePage::quotaRequested, this, [](QWebEngineQuotaRequest request) { request.reject(); });
 #endif
+  // A server or proxy that asks for a password gets none, once: left
+  // unanswered, the engine would ask again with an empty one, dozens of
+  // times. Its answer, HTTP 401 or 407, is the load's failure.
+  const auto giveNoPassword = [](const QUrl&, QAuthenticator* authenticator) { *authenticator = QAuthenticator(); };
+  connect(this, &QWebEnginePage::authenticationRequired, this, giveNoPassword);
+  connect(this, &QWebEnginePage::proxyAuthenticationRequired, this,
+          [](const QUrl&, QAuthenticator* authenticator, const QString&) { *authenticator = QAuthenticator(); });
   connect(this, &QWebEnginePage::fullScreenRequested, this,
           [](QWebEngineFullScreenRequest request) { request.reject(); });
   connect(this, &QWebEnginePage::registerProtocolHandlerRequested, this,

@@ -43,8 +43,8 @@ class LockedPage final : public QWebEnginePage {
 
  private:
   // The script `name`.js, for every document and frame of the page, in
-  // `world`: page_guard.js in a world of its own, page_storage.js in the
-  // page's.
+  // `world`: page_guard.js in a world of its own, page_storage.js and
+  // page_connections.js in the page's.
   static QWebEngineScript DocumentScript(const QString& name, quint32 world);
 
   enum class Place { Nowhere, Web, Files };

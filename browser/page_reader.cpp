@@ -106,6 +106,7 @@ void PageReader::ReadDocument() {
 void PageReader::OnLoadingChanged(const QWebEngineLoadingInfo& info) {
   if (shown_ == Shown::NoRenderer && info.status() != QWebEngineLoadingInfo::LoadStartedStatus)
     return;  // the load that the renderer's end cut off, which RendererEnded told
+  if (moveRefused_ && OnRefusedMove(info)) return;
   switch (info.status()) {
     case QWebEngineLoadingInfo::LoadStartedStatus:
       // The last document stands until this load ends; a read of the page
@@ -162,6 +163,30 @@ void PageReader::OnLoadingChanged(const QWebEngineLoadingInfo& info) {
       emit LoadFailed(Failure(info));
       return;
   }
+}
+
+bool PageReader::OnRefusedMove(const QWebEngineLoadingInfo& info) {
+  switch (info.status()) {
+    case QWebEngineLoadingInfo::LoadStartedStatus:
+      return true;
+    case QWebEngineLoadingInfo::LoadStoppedStatus:
+      // The engine tells the refused move's end as the stop of the page's
+      // load, if one ran, and tells no more of that load: the page is read
+      // as it is now.
+      moveRefused_ = false;
+      if (shown_ == Shown::Loading) {
+        shown_ = Shown::Page;
+        shownFailure_.reset();
+        read_.ready = true;
+        StartRead();
+      }
+      return true;
+    case QWebEngineLoadingInfo::LoadSucceededStatus:
+    case QWebEngineLoadingInfo::LoadFailedStatus:
+      moveRefused_ = false;
+      return false;
+  }
+  return false;
 }
 
 void PageReader::OnRendererEnded(QWebEnginePage::RenderProcessTerminationStatus status, int exitCode) {

@@ -52,6 +52,11 @@ class PageReader final : public QObject {
   // Reads the page now, as WebBrowser::ReadDocument says.
   void ReadDocument();
 
+  // The page's own move of its main frame was refused: the load that the
+  // engine then tells as started and stopped is none, and the page's own
+  // load goes on.
+  void MoveRefused() { moveRefused_ = true; }
+
   // The table reader, put into every main-frame document when it is created,
   // and the script that runs one read with it; both in `kWorld`.
   static constexpr quint32 kWorld = QWebEngineScript::ApplicationWorld;
@@ -96,6 +101,9 @@ class PageReader final : public QObject {
   };
 
   void OnLoadingChanged(const QWebEngineLoadingInfo& info);
+  // Handles what the engine tells of a refused move; false when `info` is
+  // not of it.
+  bool OnRefusedMove(const QWebEngineLoadingInfo& info);
   void OnRendererEnded(QWebEnginePage::RenderProcessTerminationStatus status, int exitCode);
   void OnDownload(QWebEngineDownloadRequest* download);
   // Tells the stopped load as the download of downloadType_.
@@ -115,6 +123,7 @@ class PageReader final : public QObject {
   Shown shown_ = Shown::Nothing;
   Shown beforeLoad_ = Shown::Nothing;                  // what a load cut short leaves shown
   std::optional<quorvane::LoadFailure> shownFailure_;  // whose error page is shown
+  bool moveRefused_ = false;                           // until the engine has told the refused move's stop
   std::uint64_t load_ = 0;                             // counts main-frame documents; tells stale reads apart
   // A main-frame load that was stopped, told once the engine has said
   // whether it became a download, or after kDownloadWait.

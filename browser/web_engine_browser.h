@@ -7,11 +7,12 @@
 
 #include "browser/web_browser.h"
 
-class QWebEnginePage;
 class QWebEngineView;
 
 namespace quorvane {
 
+class LockedPage;
+class MemoryBound;
 class PageReader;
 
 class WebEngineBrowser final : public WebBrowser {
@@ -31,11 +32,15 @@ class WebEngineBrowser final : public WebBrowser {
 
  protected:
   void resizeEvent(QResizeEvent* event) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
-  QWebEnginePage* page_;
+  void RefuseInput(QWidget* widget);
+
+  LockedPage* page_;
   QWebEngineView* view_;
   PageReader* reader_;
+  MemoryBound* memoryBound_;
 };
 
 }  // namespace quorvane

@@ -107,6 +107,41 @@ class RequestFilterTest : public QObject {
       if (!resource.fetched) QVERIFY2(server_.Requests(resource.path) == 0, resource.path);
   }
 
+  // A document that is no HTML (SVG, XML) is guarded as well: its <object>
+  // and <embed> load nothing.
+  void aDocumentOfAnyKindLoadsNoObject_data() {
+    QTest::addColumn<QByteArray>("contentType");
+    QTest::addColumn<QByteArray>("root");
+    QTest::newRow("SVG") << QByteArray("image/svg+xml")
+                         << QByteArray("svg xmlns='http://www.w3.org/2000/svg' width='400' height='400'");
+    QTest::newRow("XML") << QByteArray("application/xml") << QByteArray("document xmlns='urn:x-quorvane:test'");
+  }
+  void aDocumentOfAnyKindLoadsNoObject() {
+    QFETCH(QByteArray, contentType);
+    QFETCH(QByteArray, root);
+    const QByteArray tag = root.left(root.indexOf(' '));
+    const QByteArray xhtml = "xmlns='http://www.w3.org/1999/xhtml'";
+    HttpTestServer::Reply page;
+    page.contentType = contentType;
+    page.body = "<?xml version='1.0'?><" + root + ">" +
+                (tag == "svg" ? "<foreignObject width='400' height='400'>" : "") + "<div " + xhtml +
+                "><object data='/x/object.html' type='text/html' width='100' height='100'></object>" +
+                "<embed src='/x/embed.html' type='text/html' width='100' height='100'/></div>" +
+                (tag == "svg" ? "</foreignObject>" : "") + "</" + tag + ">";
+    const QByteArray path = "/x/page-" + tag;
+    server_.Serve(path, page);
+    for (const char* inset : {"/x/object.html", "/x/embed.html"})
+      server_.Serve(inset, HttpTestServer::Html("<p>はめ込み"));
+    const int objects = server_.Requests("/x/object.html"), embeds = server_.Requests("/x/embed.html");
+    ShownWindowFixture<WebEngineBrowser> f;
+    f.Load(server_.Url(path));
+    QTRY_VERIFY_WITH_TIMEOUT(f.Ready(), kLoadTimeoutMs);
+    QTest::qWait(1000);  // each would be asked for by now
+    QCOMPARE(server_.Requests(path), 1);
+    QCOMPARE(server_.Requests("/x/object.html"), objects);
+    QCOMPARE(server_.Requests("/x/embed.html"), embeds);
+  }
+
   // The image that is not fetched fails before the page is ready, and its
   // error handler has built the table by then.
   void aTableBuiltByAnImagesHandler() {

@@ -39,6 +39,8 @@ QString PageBeforeFailureNotice(const LoadFailure& failure);
 QString LoadFailureReason(const LoadFailure& failure);
 // The renderer's end as a sentence, with what may help.
 QString RendererEndedText(const RendererEnd& end);
+// A size of memory as the tool tells it: "4 GiB", "13.8 GiB", "800 MiB".
+QString MemorySize(long long bytes);
 // That the page could not be loaded and why: for the window, which shows the
 // address on a line of its own, and for --print's one line.
 QString CannotLoad(const QString& reason);
