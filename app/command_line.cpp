@@ -124,9 +124,10 @@ QString PageAddress(const QByteArray& argument, QByteArray* problem) {
     *problem = Shown(argument) + " is not a valid address";
     return {};
   }
-  // An encoded NUL anywhere in it, and the engine neither loads the address
-  // nor says so: the load would wait for good. (A file's path ends there.)
-  if (url.toEncoded().contains("%00")) {
+  // An encoded NUL in the path, and the engine neither loads the address nor
+  // says so: the load would wait for good. (A file's path ends there.) In the
+  // query or the fragment it is the page's own business, and loads.
+  if (url.path(QUrl::FullyEncoded).contains("%00")) {
     *problem = Shown(argument) + " holds %00, a NUL character, which no page's address may hold";
     return {};
   }

@@ -112,6 +112,9 @@ class PrintTest : public QObject {
     QTest::newRow("http, Shift_JIS") << server_.Url("/event_sjis.html");
     QTest::newRow("file path") << QStringLiteral(QUORVANE_TEST_PAGES "/event.html");
     QTest::newRow("file URL") << QStringLiteral("file://" QUORVANE_TEST_PAGES "/event_sjis.html");
+    // A NUL in the query or the fragment is the page's own: it loads.
+    QTest::newRow("%00 in the query") << server_.Url("/event.html?q=%00");
+    QTest::newRow("%00 in the fragment") << server_.Url("/event.html#%00");
   }
   void printsTheSnippetExactly() {
     QFETCH(QString, address);
@@ -192,7 +195,7 @@ class PrintTest : public QObject {
                                          << "http://127.0.0.1:99999/ is not a valid address";
     QTest::newRow("a space in the host") << QStringList{"--url", "http://127.0.0 .1/"}
                                          << "http://127.0.0 .1/ is not a valid address";
-    for (const char* address : {"http://127.0.0.1:9/%00x", "http://127.0.0.1:9/?q=%00", "http://127.0.0.1:9/#%00"})
+    for (const char* address : {"http://127.0.0.1:9/%00x", "http://127.0.0.1:9/a%00/b?q=1"})
       QTest::addRow("%s", address) << QStringList{"--print", "--url", address}
                                    << QString::fromLatin1(address) + " holds %00, a NUL character";
     QTest::newRow("a file URL with %00") << QStringList{"--url", "file:///etc/hostname%00.html"}
