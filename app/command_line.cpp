@@ -12,6 +12,7 @@
 #include <limits>
 
 #include "app/exit_status.h"
+#include "browser/loaded_places.h"
 #include "browser/memory_bound.h"
 #include "window/messages.h"
 
@@ -114,8 +115,8 @@ QString PageAddress(const QByteArray& argument, QByteArray* problem) {
 
   // A scheme that the tool does not load is told as such, whatever the rest
   // of the address (a data: URL is seldom a valid one).
-  const QByteArray scheme = argument.left(argument.indexOf(':')).toLower();
-  if (scheme != "http" && scheme != "https" && scheme != "file") {
+  const Place place = PlaceOfScheme(QString::fromLatin1(argument.left(argument.indexOf(':')).toLower()));
+  if (place == Place::Nowhere) {
     *problem = Shown(argument) + " is not an http, https or file address";
     return {};
   }
@@ -130,7 +131,7 @@ QString PageAddress(const QByteArray& argument, QByteArray* problem) {
     *problem = Shown(argument) + " holds %00, a NUL character, which no page's address may hold";
     return {};
   }
-  if (scheme == "http" || scheme == "https") {
+  if (place == Place::Web) {
     if (!url.host().isEmpty()) return url.toString();
     *problem = "no host in " + Shown(argument);
     return {};
