@@ -8,6 +8,7 @@
 #include "browser/engine_process.h"
 #include "browser/engine_version.h"
 #include "browser/loaded_places.h"
+#include "browser/waits.h"
 
 namespace quorvane {
 namespace {
@@ -45,7 +46,6 @@ LoadFollower::LoadFollower(QWebEnginePage* page, QObject* parent) : QObject(pare
   connect(page_, &QWebEnginePage::renderProcessTerminated, this, &LoadFollower::OnRendererEnded);
   connect(page_->profile(), &QWebEngineProfile::downloadRequested, this, &LoadFollower::OnDownload);
   downloadWait_.setSingleShot(true);
-  downloadWait_.setInterval(kDownloadWait);
   connect(&downloadWait_, &QTimer::timeout, this, &LoadFollower::TellStoppedLoad);
 }
 
@@ -93,7 +93,7 @@ void LoadFollower::OnLoadingChanged(const QWebEngineLoadingInfo& info) {
         return;
       }
 #endif
-      downloadWait_.start();
+      downloadWait_.start(CurrentWaits().downloadWait);
       return;
     case QWebEngineLoadingInfo::LoadFailedStatus:
       // The control shows an error page now, which is not read.

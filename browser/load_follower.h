@@ -69,8 +69,7 @@ class LoadFollower final : public QObject {
   std::optional<quorvane::LoadFailure> shownFailure_;  // whose error page is shown
   bool moveRefused_ = false;                           // until the engine has told the refused move's stop
   // A main-frame load that was stopped, told once the engine has said
-  // whether it became a download, or after kDownloadWait.
-  static constexpr std::chrono::milliseconds kDownloadWait{5000};
+  // whether it became a download, or after the download wait (Waits).
   std::optional<LoadFailure> stoppedLoad_;
   std::optional<QString> downloadType_;  // of the download that the load under way became
   QTimer downloadWait_;

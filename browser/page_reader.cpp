@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "browser/tool_scripts.h"
+#include "browser/waits.h"
 #include "document/error.h"
 #include "document/table_snapshot.h"
 
@@ -35,7 +36,7 @@ void PageReader::ReadDocument() {
       // A read under way answers this press too; each press waits its own
       // while for it.
       read_.press = true;
-      pressWait_.start(AnswerBound(lastRead_));
+      pressWait_.start(CurrentWaits().AnswerBound(lastRead_));
       if (!read_.running) StartRead();
       return;
     case Shown::NoRenderer:

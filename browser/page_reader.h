@@ -2,13 +2,13 @@
 // LoadFollower tells, into the document that the browser control gives.
 //
 // The page is read when asked, and once when a main-frame load shows a page:
-// that first read comes before the load is told as ready. Nothing reads the page
-// in between, so an idle page costs nothing and each read sees the page as it
-// is then. A load that fails, a read that cannot be used and the end of the
-// renderer keep the last document read. A read asked for that the page
+// that first read comes before the load is told as ready. Nothing reads the
+// page in between, so an idle page costs nothing and each read sees the page
+// as it is then. A load that fails, a read that cannot be used and the end of
+// the renderer keep the last document read. A read asked for that the page
 // leaves unanswered (a script that never yields, a page too large to lay
-// out) is given up after AnswerBound: the renderer may answer it later, and
-// the next request waits for that answer.
+// out) is given up after its answer bound (Waits): the renderer may answer
+// it later, and the next request waits for that answer.
 //
 // While a load runs and until its first read is in, the reader watches it
 // once every kWatchInterval and tells when it moved on: the engine's
@@ -21,7 +21,6 @@
 #include <QObject>
 #include <QTimer>
 #include <QWebEngineScript>
-#include <algorithm>
 #include <chrono>
 #include <cstdint>
 #include <memory>
@@ -54,15 +53,6 @@ class PageReader final : public QObject {
   static constexpr quint32 kWorld = QWebEngineScript::ApplicationWorld;
   static QWebEngineScript TableReaderScript();
   static QString ReadCall();
-
-  // How long a request waits for its read, given how long the page's last
-  // read took: far beyond what an ordinary read takes (a read of a million
-  // cells takes a few seconds), and a few times a large page's own time.
-  static constexpr std::chrono::milliseconds kLeastAnswerBound{10000};
-  static constexpr int kAnswerBoundPerLastRead = 4;
-  static constexpr std::chrono::milliseconds AnswerBound(std::chrono::milliseconds lastRead) {
-    return std::max(kLeastAnswerBound, kAnswerBoundPerLastRead * lastRead);
-  }
 
   // How often a load is watched for its moves.
   static constexpr std::chrono::milliseconds kWatchInterval{1000};
@@ -111,7 +101,7 @@ class PageReader final : public QObject {
   ReadUnderWay read_;
   QElapsedTimer readTime_;                 // since the read under way started
   std::chrono::milliseconds lastRead_{0};  // how long the last read that answered took
-  QTimer pressWait_;                       // ends a press's wait after AnswerBound
+  QTimer pressWait_;                       // ends a press's wait after its answer bound
   QTimer watch_;                           // runs WatchLoad while a load and its first read go on
   bool progressed_ = false;                // the engine told progress since the last watch
   bool probing_ = false;                   // a look at whether the document grew is under way
