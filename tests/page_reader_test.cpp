@@ -285,7 +285,7 @@ class PageReaderTest : public QObject {
     // A load cut short on the error page, by a download, reads nothing of it.
     f.browser->Navigate(server_.Url("/file.bin"));
     QTRY_COMPARE_WITH_TIMEOUT(failures.count(), 2, kLoadTimeoutMs);
-    QTest::qWait(500);
+    f.RunInPage(QStringLiteral("0"));  // answered after all the renderer had of the stopped load
     QCOMPARE(f.Run(), Snippet(kEventChoices));
     QVERIFY(f.errors.empty());
   }
