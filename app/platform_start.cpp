@@ -64,7 +64,7 @@ void WindowMessages(QtMsgType type, const QMessageLogContext& context, const QSt
   // Instead of Qt's account of the plug-ins that it tried, and its abort.
   if (type == QtFatalMsg && message.contains(u"Qt platform plugin")) {
     EndHolding();
-    std::fprintf(stderr, "quorvane: %s\n", VisibleControls(NoPlatformProblem(missingPlugins)).constData());
+    WriteToolLine(stderr, NoPlatformProblem(missingPlugins));
     std::_Exit(Code(ExitStatus::Failed));
   }
   const bool error = type == QtCriticalMsg || type == QtFatalMsg;
@@ -75,8 +75,7 @@ void WindowMessages(QtMsgType type, const QMessageLogContext& context, const QSt
   // standard error is the tool's alone by then (KeepStandardErrorForTheTool),
   // and the engine's chatter stays off it.
   if (started && !notesAskedFor && (error || DisplayLost(message))) {
-    std::fprintf(ToolErrors(), "quorvane: %s\n", VisibleControls(QtErrorLine(message)).constData());
-    std::fflush(ToolErrors());
+    WriteToolLine(ToolErrors(), QtErrorLine(message));
     // Qt ends the program next, with a status of its own that differs by
     // release: the tool's is 1.
     if (DisplayLost(message)) std::_Exit(Code(ExitStatus::Failed));
