@@ -240,6 +240,40 @@ QByteArray ShownAddress(const QByteArray& address) {
   return address.left(kShownHead) + "…" + address.right(kShownTail);
 }
 
+QByteArray QtErrorText(const QByteArray& said, bool displayLost) {
+  if (displayLost) return "ディスプレイとの接続が切れたので終了します (" + said + ")";
+  return "Qt がエラーを報告しました (" + said + ")";
+}
+
+namespace {
+
+constexpr char kWithoutDisplay[] = "ウィンドウを出さない --print ならディスプレイは要りません。";
+
+QByteArray ChosenBy(const QByteArrayList& settings) {
+  return settings.isEmpty() ? QByteArray() : " (" + settings.join("、") + ")";
+}
+
+}  // namespace
+
+QByteArray NoScreenDeviceText(const QByteArray& platform, const QByteArray& setting, const QByteArray& path) {
+  return "Qt のプラットフォームプラグイン " + platform + " が描く画面の装置がありません (" + setting + "、" + path +
+         " がありません)。" + kWithoutDisplay;
+}
+
+QByteArray NoDisplayText(const QByteArrayList& settings) {
+  if (settings.isEmpty())
+    return QByteArray("ディスプレイが見つかりません (DISPLAY も WAYLAND_DISPLAY もありません)。") + kWithoutDisplay;
+  return "ディスプレイを開けません" + ChosenBy(settings) + "。" + kWithoutDisplay;
+}
+
+QByteArray MissingPluginsText(const QByteArrayList& plugins, const QByteArrayList& settings,
+                              const QByteArrayList& packages) {
+  QByteArray line =
+      "Qt のプラットフォームプラグイン " + plugins.join("、") + " が入っていません" + ChosenBy(settings) + "。";
+  if (!packages.isEmpty()) line += packages.join("、") + " パッケージにあります。";
+  return line + kWithoutDisplay;
+}
+
 QString RunTimeErrorHeading(int number) { return QStringLiteral("実行時エラー '%1':").arg(number); }
 
 QString MemorySize(long long bytes) {

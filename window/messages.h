@@ -65,6 +65,19 @@ QString ShownAddress(const QString& address);
 // its bytes, shortened alike, when it is not.
 QByteArray ShownAddress(const QByteArray& address);
 
+// The tool's line for an error that Qt reported, `said` in its own words;
+// `displayLost` when it is the loss of the display, after which Qt ends the
+// program.
+QByteArray QtErrorText(const QByteArray& said, bool displayLost);
+// No window can be shown: the device that the platform plug-in `platform`
+// draws on, at `path`, is missing, as `setting` chose it.
+QByteArray NoScreenDeviceText(const QByteArray& platform, const QByteArray& setting, const QByteArray& path);
+// No display could be opened, with the `settings` (NAME=value) that chose it.
+QByteArray NoDisplayText(const QByteArrayList& settings);
+// The platform plug-ins `plugins` are not installed; `packages` hold them.
+QByteArray MissingPluginsText(const QByteArrayList& plugins, const QByteArrayList& settings,
+                              const QByteArrayList& packages);
+
 // The heading of a run-time error's report, "実行時エラー 'N':", in the
 // window's dialog and in --print's line alike.
 QString RunTimeErrorHeading(int number);
