@@ -12,6 +12,7 @@
 #include <limits>
 
 #include "app/exit_status.h"
+#include "browser/loaded_places.h"
 #include "browser/memory_bound.h"
 #include "window/messages.h"
 
@@ -37,15 +38,6 @@ QString FileUrl(const QByteArray& path) {
   const QString text = QString::fromUtf8(absolute);
   if (text.toUtf8() == absolute) return QUrl::fromLocalFile(text).toString();
   return QString::fromLatin1("file://" + absolute.toPercentEncoding("/"));
-}
-
-// An address or a path as a line shows it (ShownAddress): text when it is
-// UTF-8, its bytes when it is not.
-QByteArray Shown(const QByteArray& address) {
-  const QString text = QString::fromUtf8(address);
-  if (text.toUtf8() == address) return ShownAddress(text).toUtf8();
-  if (address.size() <= kLongestAddress) return address;
-  return address.left(kLongestAddress / 2) + "…" + address.right(kLongestAddress / 2 - 1);
 }
 
 // Whether `argument` begins with a URL's scheme and its colon.
@@ -114,30 +106,30 @@ QString PageAddress(const QByteArray& argument, QByteArray* problem) {
 
   // A scheme that the tool does not load is told as such, whatever the rest
   // of the address (a data: URL is seldom a valid one).
-  const QByteArray scheme = argument.left(argument.indexOf(':')).toLower();
-  if (scheme != "http" && scheme != "https" && scheme != "file") {
-    *problem = Shown(argument) + " is not an http, https or file address";
+  const Place place = PlaceOfScheme(QString::fromLatin1(argument.left(argument.indexOf(':')).toLower()));
+  if (place == Place::Nowhere) {
+    *problem = ShownAddress(argument) + " is not an http, https or file address";
     return {};
   }
   const QUrl url(QString::fromUtf8(argument), QUrl::StrictMode);
   if (!url.isValid()) {
-    *problem = Shown(argument) + " is not a valid address";
+    *problem = ShownAddress(argument) + " is not a valid address";
     return {};
   }
   // An encoded NUL in the path, and the engine neither loads the address nor
   // says so: the load would wait for good. (A file's path ends there.) In the
   // query or the fragment it is the page's own business, and loads.
   if (url.path(QUrl::FullyEncoded).contains("%00")) {
-    *problem = Shown(argument) + " holds %00, a NUL character, which no page's address may hold";
+    *problem = ShownAddress(argument) + " holds %00, a NUL character, which no page's address may hold";
     return {};
   }
-  if (scheme == "http" || scheme == "https") {
+  if (place == Place::Web) {
     if (!url.host().isEmpty()) return url.toString();
-    *problem = "no host in " + Shown(argument);
+    *problem = "no host in " + ShownAddress(argument);
     return {};
   }
   if (url.isLocalFile()) return url.toString();
-  *problem = Shown(argument) + " is not an http, https or file address";
+  *problem = ShownAddress(argument) + " is not an http, https or file address";
   return {};
 }
 
@@ -146,22 +138,21 @@ QByteArray PageFileProblem(const QString& address) {
   if (!url.isLocalFile()) return {};
   // The path's bytes, as FileUrl encoded them: a name that is not UTF-8 too.
   const QByteArray path = QByteArray::fromPercentEncoding(url.path(QUrl::FullyEncoded).toLatin1());
-  const auto cannot = [&](const char* why) {
-    return "ページを読み込めませんでした (" + Shown(path) + "): " + QByteArray(why);
-  };
+  const auto cannot = [&](PageFileFault fault) { return CannotLoadLine(path, PageFileFaultText(fault)); };
+  const auto failed = [&] { return CannotLoadLine(path, std::strerror(errno)); };
   struct stat status {};
   if (::stat(path.constData(), &status) != 0) {
-    if (errno == ENOENT || errno == ENOTDIR) return cannot("ファイルがありません");
-    return cannot(std::strerror(errno));
+    if (errno == ENOENT || errno == ENOTDIR) return cannot(PageFileFault::Missing);
+    return failed();
   }
   // The engine would show a folder's listing, which has a table of its own,
   // and would wait for good on a FIFO or read a device without end.
-  if (S_ISDIR(status.st_mode)) return cannot("ファイルではなくフォルダーです");
-  if (S_ISFIFO(status.st_mode)) return cannot("ファイルではなく名前付きパイプです");
-  if (S_ISCHR(status.st_mode) || S_ISBLK(status.st_mode)) return cannot("ファイルではなくデバイスです");
-  if (!S_ISREG(status.st_mode)) return cannot("普通のファイルではありません");
+  if (S_ISDIR(status.st_mode)) return cannot(PageFileFault::Folder);
+  if (S_ISFIFO(status.st_mode)) return cannot(PageFileFault::Pipe);
+  if (S_ISCHR(status.st_mode) || S_ISBLK(status.st_mode)) return cannot(PageFileFault::Device);
+  if (!S_ISREG(status.st_mode)) return cannot(PageFileFault::NotAFile);
   const int file = ::open(path.constData(), O_RDONLY | O_CLOEXEC);
-  if (file < 0) return cannot(errno == EACCES ? "ファイルを読む権限がありません" : std::strerror(errno));
+  if (file < 0) return errno == EACCES ? cannot(PageFileFault::NotReadable) : failed();
   ::close(file);
   return {};
 }

@@ -43,16 +43,14 @@ void KeepStandardStreamsTaken() {
 
 bool WriteOut(const QByteArray& text) {
   if (WriteAll(stdout, text)) return true;
-  std::fprintf(stderr, "quorvane: cannot write to standard output: %s\n", std::strerror(errno));
+  WriteToolLine(stderr, QByteArray("cannot write to standard output: ") + std::strerror(errno));
   return false;
 }
 
 // A complaint quotes an argument or a file name as it was given: each control
 // character shows as an escape, so the complaint stays one line and says
 // nothing to the terminal.
-void Complain(const QByteArray& problem) {
-  std::fprintf(stderr, "quorvane: %s\n", VisibleControls(problem).constData());
-}
+void Complain(const QByteArray& problem) { WriteToolLine(stderr, problem); }
 
 int Usage(const QByteArray& problem) {
   std::fprintf(stderr, "%s\n", HelpText(EventPageUrl()).constData());

@@ -6,7 +6,9 @@
 #include <QWebEngineProfile>
 #include <QWebEngineView>
 
+#include "browser/load_follower.h"
 #include "browser/locked_page.h"
+#include "browser/locked_profile.h"
 #include "browser/memory_bound.h"
 #include "browser/page_reader.h"
 
@@ -29,17 +31,19 @@ WebEngineBrowser::WebEngineBrowser(QWidget* parent) : WebBrowser(parent) {
   setFocusPolicy(Qt::StrongFocus);
   RefuseInput(view_);
 
-  reader_ = new PageReader(page_, this);
-  connect(page_, &LockedPage::NavigationRefused, reader_, &PageReader::MoveRefused);
+  loads_ = new LoadFollower(page_, this);
+  reader_ = new PageReader(page_, loads_, this);
+  connect(page_, &LockedPage::NavigationRefused, loads_, &LoadFollower::MoveRefused);
   connect(page_, &QWebEnginePage::loadProgress, this, [this](int progress) {
     // The end of a load is told once its first read is in.
     if (progress < 100) emit ProgressChange(progress, 100);
   });
   connect(reader_, &PageReader::Ready, this, [this] { emit ProgressChange(100, 100); });
   connect(reader_, &PageReader::Advanced, this, &WebBrowser::LoadAdvanced);
+  connect(loads_, &LoadFollower::LoadFailed, this, &WebBrowser::LoadFailed);
   connect(reader_, &PageReader::LoadFailed, this, &WebBrowser::LoadFailed);
   memoryBound_ = new MemoryBound(page_, MemoryLimit(), this);
-  connect(reader_, &PageReader::RendererEnded, this, [this](RendererEnd end) {
+  connect(loads_, &LoadFollower::RendererEnded, this, [this](RendererEnd end) {
     if (memoryBound_->TakeEnded()) end.memoryLimit = memoryBound_->Limit();
     emit RendererEnded(end);
   });
@@ -47,10 +51,11 @@ WebEngineBrowser::WebEngineBrowser(QWidget* parent) : WebBrowser(parent) {
   connect(reader_, &PageReader::ReadFailed, this, &WebBrowser::ReadFailed);
 }
 
-// The reader and the page go before the profile, which its children would
-// delete first.
+// The reader, the follower and the page go before the profile, which its
+// children would delete first.
 WebEngineBrowser::~WebEngineBrowser() {
   delete reader_;
+  delete loads_;
   delete page_;
 }
 
@@ -58,7 +63,7 @@ void WebEngineBrowser::Navigate(const QString& address) { page_->load(QUrl(addre
 
 std::shared_ptr<const quorvane::Document> WebEngineBrowser::Document() const { return reader_->Document(); }
 
-std::optional<quorvane::LoadFailure> WebEngineBrowser::ShownFailure() const { return reader_->ShownFailure(); }
+std::optional<quorvane::LoadFailure> WebEngineBrowser::ShownFailure() const { return loads_->ShownFailure(); }
 
 void WebEngineBrowser::ReadDocument() { reader_->ReadDocument(); }
 

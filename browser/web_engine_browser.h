@@ -1,8 +1,8 @@
 // The browser control on Qt WebEngine. It lays the page out as a desktop
 // browser window would, whatever its own size on screen, and gives as its
-// document the tables that its PageReader last read; the ready notification
-// of a load comes only once its first read is in, and each ReadDocument reads
-// the page afresh.
+// document the tables that its PageReader last read of what its LoadFollower
+// tells; the ready notification of a load comes only once its first read is
+// in, and each ReadDocument reads the page afresh.
 #pragma once
 
 #include "browser/web_browser.h"
@@ -11,6 +11,7 @@ class QWebEngineView;
 
 namespace quorvane {
 
+class LoadFollower;
 class LockedPage;
 class MemoryBound;
 class PageReader;
@@ -39,6 +40,7 @@ class WebEngineBrowser final : public WebBrowser {
 
   LockedPage* page_;
   QWebEngineView* view_;
+  LoadFollower* loads_;
   PageReader* reader_;
   MemoryBound* memoryBound_;
 };

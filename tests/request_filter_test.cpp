@@ -83,6 +83,7 @@ class RequestFilterTest : public QObject {
       server_.Serve(resource.path, reply);
     }
     server_.Serve("/r/photo", EndlessPicture());
+    server_.Serve("/r/loaded", HttpTestServer::Reply{});
   }
 
   void theControlFetchesOnlyWhatCanChangeATable() {
@@ -91,7 +92,7 @@ class RequestFilterTest : public QObject {
     QTRY_VERIFY_WITH_TIMEOUT(f.Ready(), kLoadTimeoutMs);
     for (const Resource& resource : kResources)
       if (resource.fetched) QVERIFY2(server_.Requests(resource.path) > 0, resource.path);
-    QTest::qWait(1000);  // an icon or a prefetch would be asked for by now
+    QTRY_VERIFY_WITH_TIMEOUT(server_.Requests("/r/loaded") > 0, kLoadTimeoutMs);
     for (const Resource& resource : kResources)
       if (!resource.fetched) QVERIFY2(server_.Requests(resource.path) == 0, resource.path);
     QCOMPARE(f.Run(), ExpectedSnippet(kDecoratedChoices, QStringLiteral("\n")));
@@ -126,17 +127,21 @@ class RequestFilterTest : public QObject {
     page.body = "<?xml version='1.0'?><" + root + ">" +
                 (tag == "svg" ? "<foreignObject width='400' height='400'>" : "") + "<div " + xhtml +
                 "><object data='/x/object.html' type='text/html' width='100' height='100'></object>" +
-                "<embed src='/x/embed.html' type='text/html' width='100' height='100'/></div>" +
+                "<embed src='/x/embed.html' type='text/html' width='100' height='100'/>" +
+                // Once all of it has loaded, the page says so.
+                "<script>addEventListener('load', () => fetch('/x/loaded'))</script></div>" +
                 (tag == "svg" ? "</foreignObject>" : "") + "</" + tag + ">";
     const QByteArray path = "/x/page-" + tag;
     server_.Serve(path, page);
     for (const char* inset : {"/x/object.html", "/x/embed.html"})
       server_.Serve(inset, HttpTestServer::Html("<p>はめ込み"));
+    server_.Serve("/x/loaded", HttpTestServer::Reply{});
     const int objects = server_.Requests("/x/object.html"), embeds = server_.Requests("/x/embed.html");
+    const int loaded = server_.Requests("/x/loaded");
     ShownWindowFixture<WebEngineBrowser> f;
     f.Load(server_.Url(path));
     QTRY_VERIFY_WITH_TIMEOUT(f.Ready(), kLoadTimeoutMs);
-    QTest::qWait(1000);  // each would be asked for by now
+    QTRY_VERIFY_WITH_TIMEOUT(server_.Requests("/x/loaded") > loaded, kLoadTimeoutMs);
     QCOMPARE(server_.Requests(path), 1);
     QCOMPARE(server_.Requests("/x/object.html"), objects);
     QCOMPARE(server_.Requests("/x/embed.html"), embeds);

@@ -8,6 +8,7 @@
 #include <QStylePainter>
 #include <algorithm>
 
+#include "browser/waits.h"
 #include "snippet/choice_list.h"
 #include "snippet/vote_snippet.h"
 #include "window/key_down.h"
@@ -149,7 +150,7 @@ frm_Main::frm_Main(WebBrowser* browser, ErrorReport report)
   connect(reload, &QShortcut::activated, this, [this] { RunHandler(report_, [this] { ReloadPage(); }); });
 
   slowRead_.setSingleShot(true);
-  slowRead_.setInterval(300);
+  slowRead_.setInterval(CurrentWaits().slowReadHint);
   connect(&slowRead_, &QTimer::timeout, this, [this] { ShowNotices({ReadingNotice()}); });
 
   connect(cmd_Run, &QPushButton::clicked, this, [this] { RunHandler(report_, [this] { cmd_Run_Click(); }); });

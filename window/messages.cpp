@@ -182,7 +182,29 @@ QString LoadFailureReason(const LoadFailure& failure) {
 QString CannotLoad(const QString& reason) { return QStringLiteral("ページを読み込めませんでした: ") + reason; }
 
 QString CannotLoadLine(const QString& address, const QString& reason) {
-  return QStringLiteral("ページを読み込めませんでした (%1): %2").arg(ShownAddress(address), reason);
+  return QString::fromUtf8(CannotLoadLine(address.toUtf8(), reason.toUtf8()));
+}
+
+QByteArray CannotLoadLine(const QByteArray& address, const QByteArray& reason) {
+  return "ページを読み込めませんでした (" + ShownAddress(address) + "): " + reason;
+}
+
+QByteArray PageFileFaultText(PageFileFault fault) {
+  switch (fault) {
+    case PageFileFault::Missing:
+      return "ファイルがありません";
+    case PageFileFault::Folder:
+      return "ファイルではなくフォルダーです";
+    case PageFileFault::Pipe:
+      return "ファイルではなく名前付きパイプです";
+    case PageFileFault::Device:
+      return "ファイルではなくデバイスです";
+    case PageFileFault::NotAFile:
+      return "普通のファイルではありません";
+    case PageFileFault::NotReadable:
+      return "ファイルを読む権限がありません";
+  }
+  return {};
 }
 
 QString TimedOutLine(double seconds, const QString& address) {
@@ -195,6 +217,9 @@ QString StalledLine(double seconds, const QString& address) {
   return QStringLiteral("ページの読み込みが %1 秒のあいだ進みませんでした: %2").arg(seconds).arg(ShownAddress(address));
 }
 
+// What a shortened address keeps of its start and of its end, around "…".
+constexpr qsizetype kShownHead = kLongestAddress / 2, kShownTail = kLongestAddress - kShownHead - 1;
+
 QString ShownAddress(const QString& address) {
   // The user name and password of an address: everything between "//" and
   // the last "@" before the path.
@@ -202,11 +227,54 @@ QString ShownAddress(const QString& address) {
   const QUrl url(address);
   QString shown = url.isLocalFile() ? url.toLocalFile() : QString(address).replace(kUserInfo, QStringLiteral("\\1"));
   if (shown.size() <= kLongestAddress) return shown;
-  qsizetype head = kLongestAddress / 2, tail = kLongestAddress - head - 1;
+  qsizetype head = kShownHead, tail = kShownTail;
   if (shown.at(head - 1).isHighSurrogate()) --head;  // never half a character
   if (shown.at(shown.size() - tail).isLowSurrogate()) --tail;
   return shown.left(head) + u'…' + shown.right(tail);
 }
+
+QByteArray ShownAddress(const QByteArray& address) {
+  const QString text = QString::fromUtf8(address);
+  if (text.toUtf8() == address) return ShownAddress(text).toUtf8();
+  if (address.size() <= kLongestAddress) return address;
+  return address.left(kShownHead) + "…" + address.right(kShownTail);
+}
+
+QByteArray QtErrorText(const QByteArray& said, bool displayLost) {
+  if (displayLost) return "ディスプレイとの接続が切れたので終了します (" + said + ")";
+  return "Qt がエラーを報告しました (" + said + ")";
+}
+
+namespace {
+
+constexpr char kWithoutDisplay[] = "ウィンドウを出さない --print ならディスプレイは要りません。";
+
+QByteArray ChosenBy(const QByteArrayList& settings) {
+  return settings.isEmpty() ? QByteArray() : " (" + settings.join("、") + ")";
+}
+
+}  // namespace
+
+QByteArray NoScreenDeviceText(const QByteArray& platform, const QByteArray& setting, const QByteArray& path) {
+  return "Qt のプラットフォームプラグイン " + platform + " が描く画面の装置がありません (" + setting + "、" + path +
+         " がありません)。" + kWithoutDisplay;
+}
+
+QByteArray NoDisplayText(const QByteArrayList& settings) {
+  if (settings.isEmpty())
+    return QByteArray("ディスプレイが見つかりません (DISPLAY も WAYLAND_DISPLAY もありません)。") + kWithoutDisplay;
+  return "ディスプレイを開けません" + ChosenBy(settings) + "。" + kWithoutDisplay;
+}
+
+QByteArray MissingPluginsText(const QByteArrayList& plugins, const QByteArrayList& settings,
+                              const QByteArrayList& packages) {
+  QByteArray line =
+      "Qt のプラットフォームプラグイン " + plugins.join("、") + " が入っていません" + ChosenBy(settings) + "。";
+  if (!packages.isEmpty()) line += packages.join("、") + " パッケージにあります。";
+  return line + kWithoutDisplay;
+}
+
+QString RunTimeErrorHeading(int number) { return QStringLiteral("実行時エラー '%1':").arg(number); }
 
 QString MemorySize(long long bytes) {
   constexpr long long kMiB = 1024 * 1024, kGiB = 1024 * kMiB;
