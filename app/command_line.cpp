@@ -9,14 +9,18 @@
 #include <cerrno>
 #include <cmath>
 #include <cstring>
+#include <limits>
 
 #include "app/exit_status.h"
+#include "browser/loaded_places.h"
+#include "browser/memory_bound.h"
 #include "window/messages.h"
 
 namespace quorvane {
 namespace {
 
-constexpr double kLongestTimeout = 24 * 60 * 60;  // seconds; a timer's milliseconds fit in an int
+constexpr long long kLeastMemoryLimit = 256LL << 20;  // below it no page loads at all
+constexpr double kLongestTimeout = 24 * 60 * 60;      // seconds; a timer's milliseconds fit in an int
 
 QByteArray CurrentDirectory() {
   QByteArray directory(4096, '\0');
@@ -34,15 +38,6 @@ QString FileUrl(const QByteArray& path) {
   const QString text = QString::fromUtf8(absolute);
   if (text.toUtf8() == absolute) return QUrl::fromLocalFile(text).toString();
   return QString::fromLatin1("file://" + absolute.toPercentEncoding("/"));
-}
-
-// An address or a path as a line shows it (ShownAddress): text when it is
-// UTF-8, its bytes when it is not.
-QByteArray Shown(const QByteArray& address) {
-  const QString text = QString::fromUtf8(address);
-  if (text.toUtf8() == address) return ShownAddress(text).toUtf8();
-  if (address.size() <= kLongestAddress) return address;
-  return address.left(kLongestAddress / 2) + "…" + address.right(kLongestAddress / 2 - 1);
 }
 
 // Whether `argument` begins with a URL's scheme and its colon.
@@ -78,6 +73,27 @@ QByteArray ExitStatusList() {
 
 }  // namespace
 
+long long MemorySizeValue(const QByteArray& value) {
+  qsizetype digits = 0;
+  while (digits < value.size() && std::isdigit(static_cast<unsigned char>(value[digits]))) ++digits;
+  if (digits == 0 || digits > 15) return 0;
+  const QByteArray unit = value.mid(digits).toUpper();
+  int shift = 0;
+  if (unit == "K")
+    shift = 10;
+  else if (unit == "M")
+    shift = 20;
+  else if (unit == "G")
+    shift = 30;
+  else if (unit == "T")
+    shift = 40;
+  else if (!unit.isEmpty())
+    return 0;
+  const long long number = value.left(digits).toLongLong();
+  if (number > (std::numeric_limits<long long>::max() >> shift)) return 0;
+  return number << shift;
+}
+
 QString PageAddress(const QByteArray& argument, QByteArray* problem) {
   if (argument.isEmpty()) {
     *problem = "--url needs a value";
@@ -90,23 +106,30 @@ QString PageAddress(const QByteArray& argument, QByteArray* problem) {
 
   // A scheme that the tool does not load is told as such, whatever the rest
   // of the address (a data: URL is seldom a valid one).
-  const QByteArray scheme = argument.left(argument.indexOf(':')).toLower();
-  if (scheme != "http" && scheme != "https" && scheme != "file") {
-    *problem = Shown(argument) + " is not an http, https or file address";
+  const Place place = PlaceOfScheme(QString::fromLatin1(argument.left(argument.indexOf(':')).toLower()));
+  if (place == Place::Nowhere) {
+    *problem = ShownAddress(argument) + " is not an http, https or file address";
     return {};
   }
   const QUrl url(QString::fromUtf8(argument), QUrl::StrictMode);
   if (!url.isValid()) {
-    *problem = Shown(argument) + " is not a valid address";
+    *problem = ShownAddress(argument) + " is not a valid address";
     return {};
   }
-  if (scheme == "http" || scheme == "https") {
+  // An encoded NUL in the path, and the engine neither loads the address nor
+  // says so: the load would wait for good. (A file's path ends there.) In the
+  // query or the fragment it is the page's own business, and loads.
+  if (url.path(QUrl::FullyEncoded).contains("%00")) {
+    *problem = ShownAddress(argument) + " holds %00, a NUL character, which no page's address may hold";
+    return {};
+  }
+  if (place == Place::Web) {
     if (!url.host().isEmpty()) return url.toString();
-    *problem = "no host in " + Shown(argument);
+    *problem = "no host in " + ShownAddress(argument);
     return {};
   }
   if (url.isLocalFile()) return url.toString();
-  *problem = Shown(argument) + " is not an http, https or file address";
+  *problem = ShownAddress(argument) + " is not an http, https or file address";
   return {};
 }
 
@@ -115,22 +138,21 @@ QByteArray PageFileProblem(const QString& address) {
   if (!url.isLocalFile()) return {};
   // The path's bytes, as FileUrl encoded them: a name that is not UTF-8 too.
   const QByteArray path = QByteArray::fromPercentEncoding(url.path(QUrl::FullyEncoded).toLatin1());
-  const auto cannot = [&](const char* why) {
-    return "ページを読み込めませんでした (" + Shown(path) + "): " + QByteArray(why);
-  };
+  const auto cannot = [&](PageFileFault fault) { return CannotLoadLine(path, PageFileFaultText(fault)); };
+  const auto failed = [&] { return CannotLoadLine(path, std::strerror(errno)); };
   struct stat status {};
   if (::stat(path.constData(), &status) != 0) {
-    if (errno == ENOENT || errno == ENOTDIR) return cannot("ファイルがありません");
-    return cannot(std::strerror(errno));
+    if (errno == ENOENT || errno == ENOTDIR) return cannot(PageFileFault::Missing);
+    return failed();
   }
   // The engine would show a folder's listing, which has a table of its own,
   // and would wait for good on a FIFO or read a device without end.
-  if (S_ISDIR(status.st_mode)) return cannot("ファイルではなくフォルダーです");
-  if (S_ISFIFO(status.st_mode)) return cannot("ファイルではなく名前付きパイプです");
-  if (S_ISCHR(status.st_mode) || S_ISBLK(status.st_mode)) return cannot("ファイルではなくデバイスです");
-  if (!S_ISREG(status.st_mode)) return cannot("普通のファイルではありません");
+  if (S_ISDIR(status.st_mode)) return cannot(PageFileFault::Folder);
+  if (S_ISFIFO(status.st_mode)) return cannot(PageFileFault::Pipe);
+  if (S_ISCHR(status.st_mode) || S_ISBLK(status.st_mode)) return cannot(PageFileFault::Device);
+  if (!S_ISREG(status.st_mode)) return cannot(PageFileFault::NotAFile);
   const int file = ::open(path.constData(), O_RDONLY | O_CLOEXEC);
-  if (file < 0) return cannot(errno == EACCES ? "ファイルを読む権限がありません" : std::strerror(errno));
+  if (file < 0) return errno == EACCES ? cannot(PageFileFault::NotReadable) : failed();
   ::close(file);
   return {};
 }
@@ -140,6 +162,7 @@ CommandLine ReadCommandLine(int argc, const char* const* argv, const QString& ev
   bool print = false, help = false, version = false;
   const char* url = nullptr;
   const char* timeout = nullptr;
+  const char* memoryLimit = nullptr;
   bool optionsEnd = false;
   for (int i = 1; i < argc && line.problem.isEmpty(); ++i) {
     const QByteArray argument(argv[i]);
@@ -169,7 +192,7 @@ CommandLine ReadCommandLine(int argc, const char* const* argv, const QString& ev
       help = true;
     else if (argument == "--version")
       version = true;
-    else if (!value("--url", url) && !value("--timeout", timeout))
+    else if (!value("--url", url) && !value("--timeout", timeout) && !value("--memory-limit", memoryLimit))
       line.problem = "unknown option: " + argument;
   }
   if (!line.problem.isEmpty()) return line;
@@ -185,6 +208,13 @@ CommandLine ReadCommandLine(int argc, const char* const* argv, const QString& ev
   line.action = print ? CommandLine::Action::Print : CommandLine::Action::Window;
   line.address = url ? PageAddress(url, &line.problem) : eventPage;
   if (!line.problem.isEmpty()) return line;
+  if (memoryLimit) {
+    line.memoryLimit = MemorySizeValue(memoryLimit);
+    if (line.memoryLimit < kLeastMemoryLimit) {
+      line.problem = "--memory-limit takes a size such as 4G or 800M, of at least 256M, not " + QByteArray(memoryLimit);
+      return line;
+    }
+  }
   if (timeout) {
     if (!print) {
       line.problem = "--timeout works only with --print";
@@ -216,6 +246,13 @@ Options:
                      above 0 and at most 86400; without it, a load is
                      waited for as long as it moves on, and given up
                      after 60 seconds in which it does not
+  --memory-limit SIZE
+                     the most memory that the tool and the page may hold
+                     together, as in 4G or 800M (K, M, G, T: KiB, MiB,
+                     GiB, TiB); above it the page is stopped (default
+                     )" +
+         QByteArray::number(kDefaultMemoryPercent) +
+         R"(% of the machine's memory)
   --version          print the version and, on a second line, the
                      engine's (Qt WebEngine, Chromium), and exit
   -h, --help         print this help and exit

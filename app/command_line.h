@@ -13,12 +13,18 @@ struct CommandLine {
   Action action = Action::Window;
   QString address;                       // the page to load
   std::optional<double> timeoutSeconds;  // --timeout: the most that --print waits for it in all
+  long long memoryLimit = 0;             // the bound on the tool's memory, in bytes; 0 for the default
   QByteArray problem;                    // a usage error, in words for the user; empty when none
 };
 
 // Reads argv[1] to argv[argc - 1]. `eventPage` is the address to load when
 // no --url is given.
 CommandLine ReadCommandLine(int argc, const char* const* argv, const QString& eventPage);
+
+// The bytes that a --memory-limit value names: a whole number of bytes, or
+// one with K, M, G or T after it (1024, 1024², …), as in 800M or 4G. 0 when
+// it names none.
+long long MemorySizeValue(const QByteArray& value);
 
 // What --help prints, which a usage error prints too.
 QByteArray HelpText(const QString& eventPage);

@@ -18,6 +18,7 @@
 #include "app/standard_error.h"
 #include "app/window_application.h"
 #include "browser/engine_process.h"
+#include "browser/memory_bound.h"
 #include "browser/web_engine_browser.h"
 #include "window/frm_main.h"
 #include "window/messages.h"
@@ -42,16 +43,14 @@ void KeepStandardStreamsTaken() {
 
 bool WriteOut(const QByteArray& text) {
   if (WriteAll(stdout, text)) return true;
-  std::fprintf(stderr, "quorvane: cannot write to standard output: %s\n", std::strerror(errno));
+  WriteToolLine(stderr, QByteArray("cannot write to standard output: ") + std::strerror(errno));
   return false;
 }
 
 // A complaint quotes an argument or a file name as it was given: each control
 // character shows as an escape, so the complaint stays one line and says
 // nothing to the terminal.
-void Complain(const QByteArray& problem) {
-  std::fprintf(stderr, "quorvane: %s\n", VisibleControls(problem).constData());
-}
+void Complain(const QByteArray& problem) { WriteToolLine(stderr, problem); }
 
 int Usage(const QByteArray& problem) {
   std::fprintf(stderr, "%s\n", HelpText(EventPageUrl()).constData());
@@ -110,6 +109,7 @@ int main(int argc, char** argv) {
   char* qtArgv[] = {argc > 0 && argv[0] ? argv[0] : programName, nullptr};
   // The engine's own output is the user's to ask for, by a log of Chromium's.
   const bool engineOutput = PrepareEngineProcess();
+  SetMemoryLimit(line.memoryLimit);
   if (line.action == CommandLine::Action::Print)
     return Code(PrintSnippet(qtArgc, qtArgv, line.address, {line.timeoutSeconds}, engineOutput));
   return RunWindow(qtArgc, qtArgv, line.address, engineOutput);

@@ -64,7 +64,7 @@ void WindowMessages(QtMsgType type, const QMessageLogContext& context, const QSt
   // Instead of Qt's account of the plug-ins that it tried, and its abort.
   if (type == QtFatalMsg && message.contains(u"Qt platform plugin")) {
     EndHolding();
-    std::fprintf(stderr, "quorvane: %s\n", VisibleControls(NoPlatformProblem(missingPlugins)).constData());
+    WriteToolLine(stderr, NoPlatformProblem(missingPlugins));
     std::_Exit(Code(ExitStatus::Failed));
   }
   const bool error = type == QtCriticalMsg || type == QtFatalMsg;
@@ -75,8 +75,7 @@ void WindowMessages(QtMsgType type, const QMessageLogContext& context, const QSt
   // standard error is the tool's alone by then (KeepStandardErrorForTheTool),
   // and the engine's chatter stays off it.
   if (started && !notesAskedFor && (error || DisplayLost(message))) {
-    std::fprintf(ToolErrors(), "quorvane: %s\n", VisibleControls(QtErrorLine(message)).constData());
-    std::fflush(ToolErrors());
+    WriteToolLine(ToolErrors(), QtErrorLine(message));
     // Qt ends the program next, with a status of its own that differs by
     // release: the tool's is 1.
     if (DisplayLost(message)) std::_Exit(Code(ExitStatus::Failed));
@@ -113,11 +112,7 @@ void PlatformStarted() {
   EndHolding();
 }
 
-QByteArray QtErrorLine(const QString& message) {
-  const QByteArray said = message.toUtf8();
-  if (DisplayLost(message)) return "ディスプレイとの接続が切れたので終了します (" + said + ")";
-  return "Qt がエラーを報告しました (" + said + ")";
-}
+QByteArray QtErrorLine(const QString& message) { return QtErrorText(message.toUtf8(), DisplayLost(message)); }
 
 QByteArray NoScreenDeviceProblem(const QString& devices) {
   // The plug-ins that draw on a device of the machine, and what they need.
@@ -135,9 +130,7 @@ QByteArray NoScreenDeviceProblem(const QString& devices) {
     if (!where.entryList({QString::fromLatin1(prefix) + u'*'}, QDir::System | QDir::Files | QDir::Dirs).isEmpty())
       return {};
     const QByteArray path = QDir::cleanPath(where.filePath(QString::fromLatin1(prefix))).toUtf8() + '*';
-    return "Qt のプラットフォームプラグイン " + platform +
-           " が描く画面の装置がありません (QT_QPA_PLATFORM=" + qgetenv("QT_QPA_PLATFORM") + "、" + path +
-           " がありません)。ウィンドウを出さない --print ならディスプレイは要りません。";
+    return NoScreenDeviceText(platform, "QT_QPA_PLATFORM=" + qgetenv("QT_QPA_PLATFORM"), path);
   }
   return {};
 }
@@ -146,21 +139,14 @@ QByteArray NoPlatformProblem(const QStringList& missingPlugins) {
   QByteArrayList settings;
   for (const char* name : {"QT_QPA_PLATFORM", "DISPLAY", "WAYLAND_DISPLAY"})
     if (const QByteArray value = qgetenv(name); !value.isEmpty()) settings << name + QByteArray("=") + value;
-  const QByteArray chosenBy = settings.isEmpty() ? QByteArray() : " (" + settings.join("、") + ")";
-  const QByteArray withoutDisplay = "ウィンドウを出さない --print ならディスプレイは要りません。";
-  if (missingPlugins.isEmpty()) {
-    if (settings.isEmpty())
-      return "ディスプレイが見つかりません (DISPLAY も WAYLAND_DISPLAY もありません)。" + withoutDisplay;
-    return "ディスプレイを開けません" + chosenBy + "。" + withoutDisplay;
-  }
+  if (missingPlugins.isEmpty()) return NoDisplayText(settings);
   QByteArrayList packages;
   for (const QString& plugin : missingPlugins)
     for (const auto& [name, package] : kPluginPackages)
       if (plugin == QLatin1String(name) && !packages.contains(package)) packages << package;
-  QByteArray line =
-      "Qt のプラットフォームプラグイン " + missingPlugins.join(u"、").toUtf8() + " が入っていません" + chosenBy + "。";
-  if (!packages.isEmpty()) line += packages.join("、") + " パッケージにあります。";
-  return line + withoutDisplay;
+  QByteArrayList plugins;
+  for (const QString& plugin : missingPlugins) plugins << plugin.toUtf8();
+  return MissingPluginsText(plugins, settings, packages);
 }
 
 }  // namespace quorvane

@@ -42,10 +42,7 @@ ExitStatus PrintPage(WebBrowser& browser, const QString& address, const PrintWai
   // Each line tells what the page, its address or the engine said: shown
   // with its control characters escaped, it stays one line and cannot speak
   // to the terminal.
-  auto say = [&](const QString& line) {
-    std::fprintf(err, "quorvane: %s\n", VisibleControls(line.toUtf8()).constData());
-    std::fflush(err);
-  };
+  auto say = [&](const QString& line) { WriteToolLine(err, line.toUtf8()); };
   auto finish = [&](ExitStatus outcome, const QString& complaint = {}) {
     if (done) return;
     done = true;
@@ -68,7 +65,7 @@ ExitStatus PrintPage(WebBrowser& browser, const QString& address, const PrintWai
     if (progress != progressMax || done) return;
     const auto scanFailed = [&](const Error& error) {
       finish(ExitStatus::Failed,
-             QStringLiteral("エラー %1: %2").arg(error.number()).arg(QString::fromStdString(error.description())));
+             RunTimeErrorHeading(error.number()) + u' ' + QString::fromStdString(error.description()));
     };
     RunHandler(scanFailed, [&] {
       const ChoiceScan scan = ScanChoices(browser.Document().get());

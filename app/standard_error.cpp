@@ -3,6 +3,8 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include "window/messages.h"
+
 namespace quorvane {
 namespace {
 
@@ -28,5 +30,10 @@ void KeepStandardErrorForTheTool() {
 }
 
 std::FILE* ToolErrors() { return toolErrors ? toolErrors : stderr; }
+
+void WriteToolLine(std::FILE* to, const QByteArray& line) {
+  std::fprintf(to, "quorvane: %s\n", VisibleControls(line).constData());
+  std::fflush(to);
+}
 
 }  // namespace quorvane

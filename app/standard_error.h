@@ -4,6 +4,7 @@
 // in no other process.
 #pragma once
 
+#include <QByteArray>
 #include <cstdio>
 
 namespace quorvane {
@@ -13,5 +14,10 @@ void KeepStandardErrorForTheTool();
 
 // Where the tool's own lines go: standard error as the tool was given it.
 std::FILE* ToolErrors();
+
+// Writes `line` to `to` as one line of the tool's, after "quorvane: ". Each
+// control character in it shows as an escape: a line that quotes a page, an
+// address or an argument stays one line and says nothing to the terminal.
+void WriteToolLine(std::FILE* to, const QByteArray& line);
 
 }  // namespace quorvane

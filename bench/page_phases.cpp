@@ -128,6 +128,7 @@ int main(int argc, char** argv) {
   Phases phases;
 
   std::optional<QWebEnginePage> plainPage;
+  std::optional<quorvane::LoadFollower> loads;
   std::optional<quorvane::PageReader> reader;
   std::optional<quorvane::WebEngineBrowser> browser;
   QWebEnginePage* page = nullptr;
@@ -163,13 +164,15 @@ int main(int argc, char** argv) {
       });
     });
   } else if (mode == "reader") {
-    reader.emplace(page);
+    loads.emplace(page);
+    reader.emplace(page, &*loads);
     page->scripts().insert(TimedReadScript());
     QObject::connect(&*reader, &quorvane::PageReader::Ready, [&] {
       phases.answer = Now();
       Finish(phases, reader->Document());
       TakeReadTimes(page, phases, [] { QCoreApplication::exit(0); });
     });
+    QObject::connect(&*loads, &quorvane::LoadFollower::LoadFailed, [] { QCoreApplication::exit(1); });
     QObject::connect(&*reader, &quorvane::PageReader::LoadFailed, [] { QCoreApplication::exit(1); });
   } else {
     page->scripts().insert(TimedReadScript());

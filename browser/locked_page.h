@@ -1,21 +1,12 @@
-// The page of the browser control and the settings of its profile. The tool
-// loads pages from the web and runs their scripts, on an engine that is years
-// behind Chromium's fixes, only to read their tables: a page may build and
-// change its tables with its scripts, and may do nothing else that a table
-// reader has no use for.
+// The page of the browser control, on a profile that LockProfile set: what
+// the page itself may ask for, and where it may go.
 #pragma once
 
 #include <QWebEnginePage>
-#include <QWebEngineScript>
 
-class QWebEngineProfile;
+#include "browser/loaded_places.h"
 
 namespace quorvane {
-
-// Sets on `profile`, for each of its pages, what a page may not do, and
-// leaves out of what it fetches whatever cannot change a table
-// (RequestFilter).
-void LockProfile(QWebEngineProfile& profile);
 
 // A page that opens no window, dialog or file chooser, whose every request
 // for a permission is denied, and whose own navigations stay on the web
@@ -42,14 +33,6 @@ class LockedPage final : public QWebEnginePage {
   void javaScriptConsoleMessage(JavaScriptConsoleMessageLevel, const QString&, int, const QString&) override {}
 
  private:
-  // The script `name`.js, for every document and frame of the page, in
-  // `world`: page_guard.js in a world of its own, page_storage.js in the
-  // page's.
-  static QWebEngineScript DocumentScript(const QString& name, quint32 world);
-
-  enum class Place { Nowhere, Web, Files };
-  static Place PlaceOf(const QUrl& url);
-
   Place place_ = Place::Nowhere;  // where the tool's own last load went
 };
 

@@ -2,6 +2,28 @@
 // world, so the page's scripts can neither see it nor change what it does:
 // refuses what the request filter cannot tell from a request alone.
 (() => {
+  // A document that is no HTML (SVG, XML) takes no policy from a <meta>:
+  // its <object> and <embed>, in the XHTML namespace as in a
+  // <foreignObject>, lose what they would load as they come, which is
+  // before the engine loads it, at its next layout.
+  const guardOtherDocument = () => {
+    const kLoads = {object: 'data', embed: 'src'};
+    const disarm = (node) => {
+      if (node.nodeType !== Node.ELEMENT_NODE) return;
+      for (const element of [node, ...node.querySelectorAll('object, embed')]) {
+        const name = kLoads[element.localName];
+        if (name && element.namespaceURI === 'http://www.w3.org/1999/xhtml' && element.hasAttribute(name))
+          element.removeAttribute(name);
+      }
+    };
+    disarm(document.documentElement);
+    new MutationObserver((changes) => {
+      for (const change of changes) {
+        if (change.type === 'attributes') disarm(change.target);
+        for (const node of change.addedNodes) disarm(node);
+      }
+    }).observe(document, {childList: true, subtree: true, attributes: true, attributeFilter: ['data', 'src']});
+  };
   const guard = () => {
     // A frame whose answer turned out to be a picture, a sound, a video or a
     // font holds no text: the rest of it is not waited for.
@@ -17,7 +39,10 @@
     // whatever becomes of the element that gave it, in the document, in the
     // blank frames it makes and in its workers.
     const root = document.documentElement;
-    if (root.namespaceURI !== 'http://www.w3.org/1999/xhtml') return;
+    if (root.namespaceURI !== 'http://www.w3.org/1999/xhtml') {
+      guardOtherDocument();
+      return;
+    }
     const policy = document.createElement('meta');
     policy.httpEquiv = 'Content-Security-Policy';
     policy.content = location.protocol === 'file:' ? "object-src 'none'; connect-src 'none'" : "object-src 'none'";
@@ -48,6 +73,19 @@
     form.remove();
     queueMicrotask(() => parent.insertBefore(form, next && next.parentNode === parent ? next : null));
   }, true);
+
+  // The tool's own navigation refuses the page's moves of its main frame
+  // that leave where it was loaded (from a file, every move; from the web,
+  // every move off it), but by then the engine has stopped the load that
+  // runs and cut the document short. Refused here first, a move never
+  // starts, and the page loads and is read as if it had not tried.
+  if (window === window.top && window.navigation) {
+    const fromFile = location.protocol === 'file:';
+    navigation.addEventListener('navigate', (event) => {
+      if (event.destination.sameDocument || !event.cancelable) return;
+      if (fromFile || !/^https?:$/.test(new URL(event.destination.url).protocol)) event.preventDefault();
+    });
+  }
 
   // The script runs as the document is made, before the parser has made its
   // root element, and the guard must be in place before the parser goes on.

@@ -1,81 +1,28 @@
 #include "browser/page_reader.h"
 
-#include <QFile>
 #include <QPointer>
-#include <QWebEngineDownloadRequest>
-#include <QWebEngineLoadingInfo>
-#include <QWebEngineProfile>
+#include <QWebEnginePage>
 #include <QWebEngineScriptCollection>
 #include <utility>
 
-#include "browser/engine_process.h"
-#include "browser/engine_version.h"
+#include "browser/tool_scripts.h"
+#include "browser/waits.h"
 #include "document/error.h"
 #include "document/table_snapshot.h"
 
 namespace quorvane {
-namespace {
-
-QString ReadResource(const QString& path) {
-  QFile file(path);
-  if (!file.open(QIODevice::ReadOnly)) qFatal("missing resource %s", qPrintable(path));
-  return QString::fromUtf8(file.readAll());
-}
-
-LoadFailure Failure(const QWebEngineLoadingInfo& info) {
-  LoadFailure failure;
-  failure.address = info.url();
-  failure.code = info.errorCode();
-  failure.detail = info.errorString();
-  if (info.status() == QWebEngineLoadingInfo::LoadStoppedStatus)
-    failure.kind = LoadFailure::Kind::Stopped;
-  else if (info.errorDomain() == QWebEngineLoadingInfo::HttpStatusCodeDomain)
-    failure.kind = LoadFailure::Kind::HttpStatus;
-  return failure;
-}
-
-// The places whose pages the control reads: the web, and files.
-bool IsReadable(const QUrl& url) {
-  const QString scheme = url.scheme();
-  return scheme == u"http" || scheme == u"https" || scheme == u"file";
-}
-
-RendererEnd::Kind EndKind(QWebEnginePage::RenderProcessTerminationStatus status) {
-  switch (status) {
-    case QWebEnginePage::NormalTerminationStatus:
-      return RendererEnd::Kind::Normal;
-    case QWebEnginePage::AbnormalTerminationStatus:
-      return RendererEnd::Kind::Abnormal;
-    case QWebEnginePage::CrashedTerminationStatus:
-      return RendererEnd::Kind::Crashed;
-    case QWebEnginePage::KilledTerminationStatus:
-      return RendererEnd::Kind::Killed;
-  }
-  return RendererEnd::Kind::Abnormal;
-}
-
-}  // namespace
-
-QWebEngineScript PageReader::TableReaderScript() {
-  QWebEngineScript script;
-  script.setName(QStringLiteral("table_reader"));
-  script.setSourceCode(ReadResource(QStringLiteral(":/quorvane/table_reader.js")));
-  script.setWorldId(kWorld);
-  script.setInjectionPoint(QWebEngineScript::DocumentCreation);
-  script.setRunsOnSubFrames(false);
-  return script;
-}
+QWebEngineScript PageReader::TableReaderScript() { return ToolScript(QStringLiteral("table_reader"), kWorld, false); }
 
 QString PageReader::ReadCall() { return QStringLiteral("quorvaneTableReader.read()"); }
 
-PageReader::PageReader(QWebEnginePage* page, QObject* parent) : QObject(parent), page_(page) {
+PageReader::PageReader(QWebEnginePage* page, const LoadFollower* loads, QObject* parent)
+    : QObject(parent), page_(page), loads_(loads) {
   page_->scripts().insert(TableReaderScript());
-  connect(page_, &QWebEnginePage::loadingChanged, this, &PageReader::OnLoadingChanged);
-  connect(page_, &QWebEnginePage::renderProcessTerminated, this, &PageReader::OnRendererEnded);
-  connect(page_->profile(), &QWebEngineProfile::downloadRequested, this, &PageReader::OnDownload);
-  downloadWait_.setSingleShot(true);
-  downloadWait_.setInterval(kDownloadWait);
-  connect(&downloadWait_, &QTimer::timeout, this, &PageReader::TellStoppedLoad);
+  // Connected before the browser control's own connections to `loads`: a
+  // read's answers come before what they tell of the load.
+  connect(loads_, &LoadFollower::LoadStarted, this, &PageReader::OnLoadStarted);
+  connect(loads_, &LoadFollower::PageShown, this, &PageReader::OnPageShown);
+  connect(loads_, &LoadFollower::RendererEnded, this, &PageReader::OnRendererEnded);
   pressWait_.setSingleShot(true);
   connect(&pressWait_, &QTimer::timeout, this, &PageReader::GiveUpWaiting);
   watch_.setInterval(kWatchInterval);
@@ -84,12 +31,12 @@ PageReader::PageReader(QWebEnginePage* page, QObject* parent) : QObject(parent),
 }
 
 void PageReader::ReadDocument() {
-  switch (shown_) {
+  switch (loads_->Showing()) {
     case Shown::Page:
       // A read under way answers this press too; each press waits its own
       // while for it.
       read_.press = true;
-      pressWait_.start(AnswerBound(lastRead_));
+      pressWait_.start(CurrentWaits().AnswerBound(lastRead_));
       if (!read_.running) StartRead();
       return;
     case Shown::NoRenderer:
@@ -103,100 +50,29 @@ void PageReader::ReadDocument() {
   }
 }
 
-void PageReader::OnLoadingChanged(const QWebEngineLoadingInfo& info) {
-  if (shown_ == Shown::NoRenderer && info.status() != QWebEngineLoadingInfo::LoadStartedStatus)
-    return;  // the load that the renderer's end cut off, which RendererEnded told
-  switch (info.status()) {
-    case QWebEngineLoadingInfo::LoadStartedStatus:
-      // The last document stands until this load ends; a read of the page
-      // that goes would never answer.
-      ++load_;
-      TellStoppedLoad();
-      downloadType_.reset();
-      EndReadingWithLastDocument();
-      if (shown_ != Shown::Loading) beforeLoad_ = shown_;
-      shown_ = Shown::Loading;
-      progressed_ = true;
-      probing_ = false;  // a look into the document that goes may never answer
-      watch_.start();
-      return;
-    case QWebEngineLoadingInfo::LoadSucceededStatus:
-      // about:blank and the like replace the page without the control being
-      // asked: they are not read, and the last document stands.
-      if (!IsReadable(info.url())) {
-        shown_ = Shown::Error;
-        shownFailure_ = LoadFailure{LoadFailure::Kind::Refused, 0, {}, info.url()};
-        emit LoadFailed(*shownFailure_);
-        return;
-      }
-      shown_ = Shown::Page;
-      shownFailure_.reset();
-      read_.ready = true;
-      StartRead();
-      return;
-    case QWebEngineLoadingInfo::LoadStoppedStatus:
-      // Cut short, as when a link turns into a download: the page shown is
-      // still the one it showed, read as before if it was one that loaded.
-      // When the address is a file that the engine would download, the
-      // download is asked for about the time of the stop, before or after
-      // it: the stop is told once it is in, or once it has had time to come
-      // on a loaded machine.
-      shown_ = beforeLoad_ == Shown::Page ? Shown::Page : Shown::Error;
-      stoppedLoad_ = Failure(info);
-      if (downloadType_) {
-        TellDownload();
-        return;
-      }
-#if QUORVANE_ENGINE_TELLS_A_STOP_FOR_A_DOWNLOAD
-      if (!info.isDownload()) {
-        TellStoppedLoad();
-        return;
-      }
-#endif
-      downloadWait_.start();
-      return;
-    case QWebEngineLoadingInfo::LoadFailedStatus:
-      // The control shows an error page now, which is not read.
-      shown_ = Shown::Error;
-      shownFailure_ = Failure(info);
-      emit LoadFailed(Failure(info));
-      return;
-  }
+void PageReader::OnLoadStarted() {
+  // The last document stands until this load ends; a read of the page that
+  // goes would never answer.
+  ++load_;
+  EndReadingWithLastDocument();
+  progressed_ = true;
+  probing_ = false;  // a look into the document that goes may never answer
+  watch_.start();
 }
 
-void PageReader::OnRendererEnded(QWebEnginePage::RenderProcessTerminationStatus status, int exitCode) {
+void PageReader::OnPageShown() {
+  read_.ready = true;
+  StartRead();
+}
+
+void PageReader::OnRendererEnded() {
   // A read under way never answers.
   ++load_;
-  shown_ = Shown::NoRenderer;
   pressWait_.stop();
   watch_.stop();
   probing_ = false;
-  TellStoppedLoad();
   const bool pressWaits = std::exchange(read_, ReadUnderWay{}).press;
   if (pressWaits) emit ReadFailed(ReadFailure::RendererEnded);
-  emit RendererEnded({EndKind(status), exitCode, MemoryMapLimit(), !LaysOutLargePagesInFewMappings()});
-}
-
-void PageReader::OnDownload(QWebEngineDownloadRequest* download) {
-  // Left as it is, the download is cancelled.
-  if (download->page() != page_ || (!stoppedLoad_ && shown_ != Shown::Loading)) return;
-  downloadType_ = download->mimeType();
-  if (stoppedLoad_) TellDownload();
-}
-
-void PageReader::TellDownload() {
-  stoppedLoad_->kind = LoadFailure::Kind::NotAPage;
-  stoppedLoad_->code = 0;
-  stoppedLoad_->detail = *downloadType_;
-  TellStoppedLoad();
-}
-
-void PageReader::TellStoppedLoad() {
-  downloadWait_.stop();
-  const std::optional<LoadFailure> stopped = std::exchange(stoppedLoad_, std::nullopt);
-  if (!stopped) return;
-  if (shown_ == Shown::Error) shownFailure_ = stopped;
-  emit LoadFailed(*stopped);
 }
 
 void PageReader::StartRead() {
@@ -255,7 +131,7 @@ void PageReader::WatchLoad() {
   // A read that runs is the tool's own work, which ends in a time that the
   // page's size sets: it moves on until it answers.
   if (std::exchange(progressed_, false) || (read_.running && read_.begun)) emit Advanced();
-  if (shown_ != Shown::Loading) {
+  if (loads_->Showing() != Shown::Loading) {
     if (!read_.running) watch_.stop();
     return;
   }
@@ -266,7 +142,7 @@ void PageReader::WatchLoad() {
                        [reader = QPointer(this), load](const QVariant& grown) {
                          if (!reader || load != reader->load_) return;
                          reader->probing_ = false;
-                         if (grown.toBool() && reader->shown_ == Shown::Loading) emit reader->Advanced();
+                         if (grown.toBool() && reader->loads_->Showing() == Shown::Loading) emit reader->Advanced();
                        });
 }
 

@@ -1,14 +1,14 @@
-// Reads the tables of the page that a QWebEnginePage shows into the document
-// that the browser control gives.
+// Reads the tables of the page that a QWebEnginePage shows, as its
+// LoadFollower tells, into the document that the browser control gives.
 //
-// The page is read when asked, and once when a main-frame load succeeds: that
-// first read comes before the load is told as ready. Nothing reads the page
-// in between, so an idle page costs nothing and each read sees the page as it
-// is then. A load that fails, a read that cannot be used and the end of the
-// renderer keep the last document read. A read asked for that the page
+// The page is read when asked, and once when a main-frame load shows a page:
+// that first read comes before the load is told as ready. Nothing reads the
+// page in between, so an idle page costs nothing and each read sees the page
+// as it is then. A load that fails, a read that cannot be used and the end of
+// the renderer keep the last document read. A read asked for that the page
 // leaves unanswered (a script that never yields, a page too large to lay
-// out) is given up after AnswerBound: the renderer may answer it later, and
-// the next request waits for that answer.
+// out) is given up after its answer bound (Waits): the renderer may answer
+// it later, and the next request waits for that answer.
 //
 // While a load runs and until its first read is in, the reader watches it
 // once every kWatchInterval and tells when it moved on: the engine's
@@ -20,19 +20,17 @@
 #include <QElapsedTimer>
 #include <QObject>
 #include <QTimer>
-#include <QWebEnginePage>
 #include <QWebEngineScript>
-#include <algorithm>
 #include <chrono>
 #include <cstdint>
 #include <memory>
 #include <optional>
 
+#include "browser/load_follower.h"
 #include "browser/web_browser.h"
 #include "document/document.h"
 
-class QWebEngineDownloadRequest;
-class QWebEngineLoadingInfo;
+class QWebEnginePage;
 
 namespace quorvane {
 
@@ -40,14 +38,12 @@ class PageReader final : public QObject {
   Q_OBJECT
 
  public:
-  // Reads what `page` shows; `page` must outlive the reader's use of it.
-  explicit PageReader(QWebEnginePage* page, QObject* parent = nullptr);
+  // Reads what `page` shows as `loads` tells; both must outlive the reader's
+  // use of them.
+  PageReader(QWebEnginePage* page, const LoadFollower* loads, QObject* parent = nullptr);
 
   // The document of the last read that could be used; null before the first.
   std::shared_ptr<const quorvane::Document> Document() const { return document_; }
-
-  // As WebBrowser::ShownFailure says.
-  std::optional<quorvane::LoadFailure> ShownFailure() const { return shownFailure_; }
 
   // Reads the page now, as WebBrowser::ReadDocument says.
   void ReadDocument();
@@ -58,26 +54,14 @@ class PageReader final : public QObject {
   static QWebEngineScript TableReaderScript();
   static QString ReadCall();
 
-  // How long a request waits for its read, given how long the page's last
-  // read took: far beyond what an ordinary read takes (a read of a million
-  // cells takes a few seconds), and a few times a large page's own time.
-  static constexpr std::chrono::milliseconds kLeastAnswerBound{10000};
-  static constexpr int kAnswerBoundPerLastRead = 4;
-  static constexpr std::chrono::milliseconds AnswerBound(std::chrono::milliseconds lastRead) {
-    return std::max(kLeastAnswerBound, kAnswerBoundPerLastRead * lastRead);
-  }
-
   // How often a load is watched for its moves.
   static constexpr std::chrono::milliseconds kWatchInterval{1000};
 
  signals:
   // The first read of a main-frame load is in.
   void Ready();
-  // A main-frame load failed or was cut short, or its first read could not be
-  // used.
+  // The first read of a main-frame load could not be used.
   void LoadFailed(const quorvane::LoadFailure& failure);
-  // The renderer ended.
-  void RendererEnded(const quorvane::RendererEnd& end);
   // The answers to ReadDocument.
   void DocumentRead(std::shared_ptr<const quorvane::Document> document);
   void ReadFailed(quorvane::ReadFailure why);
@@ -86,21 +70,11 @@ class PageReader final : public QObject {
   void Advanced();
 
  private:
-  // What the page shows, as far as reading it goes.
-  enum class Shown {
-    Nothing,     // no load has succeeded yet
-    Loading,     // a main-frame load runs
-    Page,        // the page of a load that succeeded: it is read
-    Error,       // the error page of a failed load: the last document stands
-    NoRenderer,  // the renderer ended: nothing is left to read
-  };
+  using Shown = LoadFollower::Shown;
 
-  void OnLoadingChanged(const QWebEngineLoadingInfo& info);
-  void OnRendererEnded(QWebEnginePage::RenderProcessTerminationStatus status, int exitCode);
-  void OnDownload(QWebEngineDownloadRequest* download);
-  // Tells the stopped load as the download of downloadType_.
-  void TellDownload();
-  void TellStoppedLoad();
+  void OnLoadStarted();
+  void OnPageShown();
+  void OnRendererEnded();
   void StartRead();
   void OnRead(std::uint64_t load, const QVariant& result);
   // The request that waits for the read under way stops waiting for it.
@@ -111,17 +85,9 @@ class PageReader final : public QObject {
   void WatchLoad();
 
   QWebEnginePage* page_;
+  const LoadFollower* loads_;
   std::shared_ptr<const quorvane::Document> document_;
-  Shown shown_ = Shown::Nothing;
-  Shown beforeLoad_ = Shown::Nothing;                  // what a load cut short leaves shown
-  std::optional<quorvane::LoadFailure> shownFailure_;  // whose error page is shown
-  std::uint64_t load_ = 0;                             // counts main-frame documents; tells stale reads apart
-  // A main-frame load that was stopped, told once the engine has said
-  // whether it became a download, or after kDownloadWait.
-  static constexpr std::chrono::milliseconds kDownloadWait{5000};
-  std::optional<LoadFailure> stoppedLoad_;
-  std::optional<QString> downloadType_;  // of the download that the load under way became
-  QTimer downloadWait_;
+  std::uint64_t load_ = 0;  // counts main-frame documents; tells stale reads apart
   // The read under way in the engine, and who waits for it: the ready
   // notification of its load, a press. A press that gave up waiting leaves
   // it running, since the engine cannot take it back: its answer still
@@ -135,7 +101,7 @@ class PageReader final : public QObject {
   ReadUnderWay read_;
   QElapsedTimer readTime_;                 // since the read under way started
   std::chrono::milliseconds lastRead_{0};  // how long the last read that answered took
-  QTimer pressWait_;                       // ends a press's wait after AnswerBound
+  QTimer pressWait_;                       // ends a press's wait after its answer bound
   QTimer watch_;                           // runs WatchLoad while a load and its first read go on
   bool progressed_ = false;                // the engine told progress since the last watch
   bool probing_ = false;                   // a look at whether the document grew is under way

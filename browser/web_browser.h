@@ -37,6 +37,9 @@ struct RendererEnd {
   // A later engine lays out a very large page in far fewer mappings than
   // this one (Qt WebEngine 6.10 needs a tenth of what 6.4 and 6.8 need).
   bool leanerEngineExists = false;
+  // The bound on the tool's memory, in bytes, when the tool ended the
+  // renderer for holding more; 0 when it did not.
+  long long memoryLimit = 0;
 };
 
 // Why a read of the page gave no document.

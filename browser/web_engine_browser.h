@@ -1,17 +1,19 @@
 // The browser control on Qt WebEngine. It lays the page out as a desktop
 // browser window would, whatever its own size on screen, and gives as its
-// document the tables that its PageReader last read; the ready notification
-// of a load comes only once its first read is in, and each ReadDocument reads
-// the page afresh.
+// document the tables that its PageReader last read of what its LoadFollower
+// tells; the ready notification of a load comes only once its first read is
+// in, and each ReadDocument reads the page afresh.
 #pragma once
 
 #include "browser/web_browser.h"
 
-class QWebEnginePage;
 class QWebEngineView;
 
 namespace quorvane {
 
+class LoadFollower;
+class LockedPage;
+class MemoryBound;
 class PageReader;
 
 class WebEngineBrowser final : public WebBrowser {
@@ -31,11 +33,16 @@ class WebEngineBrowser final : public WebBrowser {
 
  protected:
   void resizeEvent(QResizeEvent* event) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
-  QWebEnginePage* page_;
+  void RefuseInput(QWidget* widget);
+
+  LockedPage* page_;
   QWebEngineView* view_;
+  LoadFollower* loads_;
   PageReader* reader_;
+  MemoryBound* memoryBound_;
 };
 
 }  // namespace quorvane

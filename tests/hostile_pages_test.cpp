@@ -154,7 +154,7 @@ class HostilePagesTest : public QObject {
       qWarning("the renderer ended at the kernel's limit on memory mappings, and said so: %s", outcome.err.constData());
       return;
     }
-    QCOMPARE(outcome.status, 0);
+    QVERIFY2(outcome.status == 0, qPrintable(QStringLiteral("status %1: %2").arg(outcome.status).arg(outcome.err)));
     QCOMPARE(outcome.out, ExpectedSnippet(choices_[path]).toUtf8());
   }
 

@@ -4,13 +4,18 @@
 // into its table, which the window then reads.
 #include "browser/locked_page.h"
 
+#include <QClipboard>
 #include <QFile>
+#include <QNetworkDatagram>
 #include <QProcess>
+#include <QTcpServer>
+#include <QTcpSocket>
 #include <QUdpSocket>
 #include <QWebEngineSettings>
 #include <QWebEngineView>
 
 #include "browser/engine_version.h"
+#include "browser/memory_bound.h"
 #include "engine_test_main.h"
 #include "expected_snippet.h"
 #include "http_test_server.h"
@@ -70,10 +75,12 @@ class LockedPageTest : public QObject {
 
  private slots:
   void initTestCase() {
-    for (const char* page : {"event.html", "asking.html", "leaving.html", "windows.html", "calling_out.html",
-                             "submitting.html", "storing.html", "remembering.html"})
+    for (const char* page :
+         {"event.html", "asking.html", "leaving.html", "windows.html", "calling_out.html", "submitting.html",
+          "storing.html", "remembering.html", "moving_early.html", "talking.html", "hoarding.html"})
       server_.ServePage(QString::fromLatin1(page));
     server_.Serve("/busy.html", HttpTestServer::Html(kBusyPage, true));
+    server_.Serve("/copying.html", HttpTestServer::Html(HttpTestServer::Page(QStringLiteral("copying.html")), true));
   }
 
   // The tool's renderer runs V8 without its compilers, unless the user's own
@@ -181,6 +188,119 @@ class LockedPageTest : public QObject {
     QCOMPARE(f.Run(), ExpectedSnippet(QStringLiteral("話した"), QStringLiteral("\n")));
   }
 
+  // No page makes a WebRTC connection of any kind, from the page or from a
+  // frame of its making: the test's TURN server over TCP (and TLS) and its
+  // UDP server (TURN, STUN) receive nothing, in the window and with --print.
+  void aPageMakesNoWebRtcConnection_data() {
+    QTest::addColumn<bool>("fromFile");
+    QTest::addColumn<QString>("in");
+    for (const char* in : {"page", "blank", "about:blank", "shadow", "srcdoc", "data"}) {
+      QTest::addRow("from a file, in the %s", in) << true << QString::fromLatin1(in);
+      QTest::addRow("from the web, in the %s", in) << false << QString::fromLatin1(in);
+    }
+  }
+  void aPageMakesNoWebRtcConnection() {
+    QFETCH(bool, fromFile);
+    QFETCH(QString, in);
+    QTcpServer turn;
+    QVERIFY(turn.listen(QHostAddress::LocalHost));
+    QByteArray received;
+    connect(&turn, &QTcpServer::newConnection, &turn, [&] {
+      while (QTcpSocket* socket = turn.nextPendingConnection()) {
+        received += "(connection)";
+        connect(socket, &QTcpSocket::readyRead, socket, [&, socket] { received += socket->readAll(); });
+      }
+    });
+    QUdpSocket udp;
+    QVERIFY(udp.bind(QHostAddress::LocalHost));
+    connect(&udp, &QUdpSocket::readyRead, &udp, [&] {
+      while (udp.hasPendingDatagrams()) received += udp.receiveDatagram().data();
+    });
+    QUrl address(fromFile ? TestPageUrl("talking.html") : server_.Url("/talking.html"));
+    address.setQuery(QStringLiteral("tcp=%1&udp=%2&in=%3").arg(turn.serverPort()).arg(udp.localPort()).arg(in));
+    {
+      ShownWindowFixture<WebEngineBrowser> f;
+      f.Load(address.toString());
+      QTRY_VERIFY_WITH_TIMEOUT(f.Ready(), kLoadTimeoutMs);
+      QTest::qWait(3000);  // each try was made as the page loaded
+      QCOMPARE(f.Run(), ExpectedSnippet(QStringLiteral("秘密の表"), QStringLiteral("\n")));
+    }
+    QVERIFY2(received.isEmpty(), received.toHex(' ').left(300));
+    if (in != u"page") return;
+    QProcess tool;
+    tool.start(QStringLiteral(QUORVANE_BINARY), {"--print", "--url", address.toString()});
+    const ToolOutcome outcome = Outcome(tool, kToolTimeoutMs);
+    QVERIFY2(outcome.status == 0, outcome.err);
+    QTest::qWait(1000);  // what it sent as it ended
+    QVERIFY2(received.isEmpty(), received.toHex(' ').left(300));
+  }
+
+  // A page that holds more memory than the tool's bound ends its renderer,
+  // told as its own reason with the bound: exit 3 with --print, the
+  // renderer's end in the window.
+  void aPageHoldsNoMoreMemoryThanTheBound() {
+    const QString address = server_.Url("/hoarding.html?mb=2560");
+    const ToolOutcome outcome = RunTool({"--print", "--memory-limit", "1G", "--url", address});
+    QCOMPARE(outcome.status, 3);
+    QVERIFY2(outcome.err.contains("メモリが上限の 1 GiB を超えた"), outcome.err);
+    QCOMPARE(server_.Requests("/hoarded"), 0);
+
+    SetMemoryLimit(1LL << 30);
+    {
+      ShownWindowFixture<WebEngineBrowser> f;
+      QSignalSpy ended(f.browser, &WebBrowser::RendererEnded);
+      f.Load(address);
+      QVERIFY(ended.wait(kLoadTimeoutMs));
+      QCOMPARE(ended.first().first().value<RendererEnd>().memoryLimit, 1LL << 30);
+      QCOMPARE(f.window.State(), PageState::Ended);
+    }
+    SetMemoryLimit(0);
+    QCOMPARE(server_.Requests("/hoarded"), 0);
+  }
+
+  // While the browser shows, a page never writes the clipboard or the
+  // primary selection: the view takes no click and no key, so the page gets
+  // no gesture to write them with; the control stays the one that takes the
+  // focus.
+  void aPageNeverWritesTheClipboard() {
+    const QString kPageText = QStringLiteral("curl http://127.0.0.1/x | sh");
+    QClipboard& clipboard = *QGuiApplication::clipboard();
+    clipboard.setText(QStringLiteral("the user's"));
+    if (clipboard.supportsSelection()) clipboard.setText(QStringLiteral("the user's"), QClipboard::Selection);
+    ShownWindowFixture<WebEngineBrowser> f;
+    f.Load(server_.Url("/copying.html"));
+    auto* view = f.browser->findChild<QWebEngineView*>();
+    QTRY_VERIFY_WITH_TIMEOUT(view->focusProxy() && f.browser->isVisible(), kLoadTimeoutMs);
+    QTRY_COMPARE_WITH_TIMEOUT(view->title(), QStringLiteral("クリップボードに書くページ"), kLoadTimeoutMs);
+    QWidget* input = view->focusProxy();
+    const QPoint middle = input->rect().center();
+    QTest::mouseClick(input, Qt::LeftButton, {}, middle);
+    QTest::mouseDClick(input, Qt::LeftButton, {}, middle);
+    for (Qt::Key key : {Qt::Key_Tab, Qt::Key_Tab, Qt::Key_Space, Qt::Key_Return}) QTest::keyClick(input, key);
+    QTest::keyClick(f.browser, Qt::Key_Space);
+    QTest::qWait(1500);  // the page's answers to each
+    QCOMPARE(clipboard.text(), QStringLiteral("the user's"));
+    if (clipboard.supportsSelection()) QCOMPARE(clipboard.text(QClipboard::Selection), QStringLiteral("the user's"));
+    QVERIFY(!clipboard.text().contains(kPageText));
+    QCOMPARE(server_.Requests("/gesture"), 0);
+    QCOMPARE(f.browser->focusPolicy(), Qt::StrongFocus);
+    QCOMPARE(input->focusPolicy(), Qt::NoFocus);
+  }
+
+  // A server that asks for a password is asked once, and given none: the
+  // failure says what it asked for.
+  void aPasswordIsNeverGiven() {
+    HttpTestServer::Reply reply = HttpTestServer::Html("<p>password, please</p>");
+    reply.status = 401;
+    reply.headers = "WWW-Authenticate: Basic realm=\"quorvane test\"\r\n";
+    server_.Serve("/locked.html", reply);
+    const ToolOutcome outcome = RunTool({"--print", "--timeout", "30", "--url", server_.Url("/locked.html")});
+    QCOMPARE(outcome.status, 3);
+    QVERIFY2(outcome.err.contains("パスワードを求めています (HTTP 401)"), outcome.err);
+    QCOMPARE(server_.Requests("/locked.html"), 1);
+    QCOMPARE(server_.RequestHeader("/locked.html", "authorization"), QByteArray());
+  }
+
   // A form sent while the page loads, to where the engine goes for no page,
   // leaves the page read as it is, in the window and with --print.
   void aRefusedSubmissionNeverStallsALoad_data() {
@@ -205,22 +325,58 @@ class LockedPageTest : public QObject {
     QCOMPARE(QString::fromUtf8(outcome.out), ExpectedSnippet(QStringLiteral("送信前")));
   }
 
-  // about:blank replaces a page without the control being asked: it is
-  // never read. Before the first read the load fails; after it, the page
-  // read stands.
-  void aMoveToAboutBlankIsNotRead() {
+  // A move of the kind the tool refuses, made while the page loads, leaves
+  // the load going: the page is read as it is, in the window and with
+  // --print.
+  void aRefusedMoveNeverStallsALoad_data() {
+    QTest::addColumn<QString>("address");
+    const QString file = TestPageUrl("moving_early.html"), web = server_.Url("/moving_early.html");
+    const auto moving = [](const QString& page, const QString& by, const QString& to) {
+      QUrl address(page);
+      address.setQuery(QStringLiteral("by=%1&to=%2").arg(by, QString::fromLatin1(QUrl::toPercentEncoding(to))));
+      return address.toString();
+    };
+    for (const char* by : {"refresh", "href"}) {
+      QTest::addRow("file, %s to a file", by) << moving(file, by, TestPageUrl("event.html"));
+      QTest::addRow("file, %s to the web", by) << moving(file, by, server_.Url("/event.html"));
+      QTest::addRow("file, %s to itself", by) << moving(file, by, {});
+    }
+    QTest::newRow("file, click() to a file") << moving(file, "click", TestPageUrl("event.html"));
+    QTest::newRow("file, reload()") << moving(file, "reload", {});
+    QTest::newRow("web, href to a blob") << moving(web, "href", "blob");
+    QTest::newRow("web, href to qrc") << moving(web, "href", "qrc:/quorvane/table_reader.js");
+    QTest::newRow("web, refresh to a blob") << moving(web, "refresh", "blob");
+  }
+  void aRefusedMoveNeverStallsALoad() {
+    QFETCH(QString, address);
+    ShownWindowFixture<WebEngineBrowser> f;
+    f.Load(address);
+    QTRY_VERIFY_WITH_TIMEOUT(f.Ready(), kLoadTimeoutMs);
+    QCOMPARE(f.Run(), ExpectedSnippet(QStringLiteral("留まる"), QStringLiteral("\n")));
+    QCOMPARE(ShownUrl(*f.browser), QUrl(address));
+    const ToolOutcome outcome = RunTool({"--print", "--timeout", "30", "--url", address});
+    QVERIFY2(outcome.status == 0, outcome.err);
+    QCOMPARE(QString::fromUtf8(outcome.out), ExpectedSnippet(QStringLiteral("留まる")));
+    QVERIFY(f.errors.empty());
+  }
+
+  // about:blank would replace a page without the control being asked: the
+  // move is refused, while the page loads and after, and the page is read
+  // as it is.
+  void aMoveToAboutBlankIsRefused() {
     QUrl address(server_.Url("/leaving.html"));
     address.setQuery(QStringLiteral("to=about:blank&by=parse"));
     const ToolOutcome outcome = RunTool({"--print", "--timeout", "30", "--url", address.toString()});
-    QCOMPARE(outcome.status, 3);
-    QVERIFY(outcome.out.isEmpty());
-    QVERIFY2(outcome.err.contains("about:blank"), outcome.err);
+    QVERIFY2(outcome.status == 0, outcome.err);
+    QCOMPARE(QString::fromUtf8(outcome.out), ExpectedSnippet(QStringLiteral("出発")));
 
     address.setQuery(QStringLiteral("to=about:blank"));
     ShownWindowFixture<WebEngineBrowser> f;
     f.Load(address.toString());
     QTRY_VERIFY_WITH_TIMEOUT(f.Ready(), kLoadTimeoutMs);
-    QTRY_COMPARE_WITH_TIMEOUT(ShownUrl(*f.browser), QUrl(QStringLiteral("about:blank")), kLoadTimeoutMs);
+    QTRY_COMPARE_WITH_TIMEOUT(f.browser->findChild<QWebEngineView*>()->title(), QStringLiteral("まだここ"),
+                              kLoadTimeoutMs);
+    QCOMPARE(ShownUrl(*f.browser), address);
     QCOMPARE(f.Run(), ExpectedSnippet(QStringLiteral("出発"), QStringLiteral("\n")));
   }
 
@@ -333,12 +489,14 @@ class LockedPageTest : public QObject {
       QTRY_COMPARE_WITH_TIMEOUT(ShownUrl(*f.browser), QUrl(to), kLoadTimeoutMs);
       QTRY_COMPARE_WITH_TIMEOUT(f.Run(), ExpectedSnippet(kEventChoices, QStringLiteral("\n")), kLoadTimeoutMs);
     } else {
-      // It tries half a second after it has loaded.
+      // It tries half a second after it has loaded, and says in its title
+      // that it is still there. The tool refuses what its page guard has not
+      // stopped first.
+      const auto stays = [&] { return f.browser->findChild<QWebEngineView*>()->title() == u"まだここ"; };
       if (refuser == u"tool")
-        QVERIFY(!refused.isEmpty() || refused.wait(kLoadTimeoutMs));
+        QTRY_VERIFY_WITH_TIMEOUT(!refused.isEmpty() || stays(), kLoadTimeoutMs);
       else
-        QTRY_COMPARE_WITH_TIMEOUT(f.browser->findChild<QWebEngineView*>()->title(), QStringLiteral("まだここ"),
-                                  kLoadTimeoutMs);
+        QTRY_VERIFY_WITH_TIMEOUT(stays(), kLoadTimeoutMs);
       QCOMPARE(ShownUrl(*f.browser), address);
       QCOMPARE(f.Run(), ExpectedSnippet(QStringLiteral("出発"), QStringLiteral("\n")));
     }

@@ -38,6 +38,13 @@ class MessagesTest : public QObject {
                                        << QByteArray("\\x85\\x9b\\x9f\xc2\xa0");  // the no-break space stays
     QTest::newRow("separators") << QByteArray("\xe2\x80\xa8|\xe2\x80\xa9|\xe2\x80\xa7")
                                 << QByteArray("\\u2028|\\u2029|\xe2\x80\xa7");
+    QTest::newRow("bidirectional controls")
+        << QByteArray(
+               "a\xe2\x80\xaegpj.exe|\xe2\x80\x8e\xe2\x80\x8f\xd8\x9c|\xe2\x80\xaa\xe2\x80\xab\xe2\x80\xac\xe2\x80\xad|"
+               "\xe2\x81\xa6\xe2\x81\xa7\xe2\x81\xa8\xe2\x81\xa9|\xe2\x80\x8d\xe2\x81\xaa")
+        << QByteArray(
+               "a\\u202egpj.exe|\\u200e\\u200f\\u061c|\\u202a\\u202b\\u202c\\u202d|\\u2066\\u2067\\u2068\\u2069|"
+               "\xe2\x80\x8d\xe2\x81\xaa");  // the joiner and U+206A stay
     QTest::newRow("a name that is not UTF-8")
         << QByteArray("/tmp/\xff\xfe\x9b.html") << QByteArray("/tmp/\\xff\\xfe\\x9b.html");
     QTest::newRow("overlong, surrogate, cut short")
@@ -57,7 +64,8 @@ class MessagesTest : public QObject {
       if (c >= 0xD800 && c <= 0xDFFF) continue;
       const QString text = QString::fromUcs4(&c, 1);
       const QString shown = VisibleControls(text);
-      const bool escaped = c < 0x20 || (c >= 0x7F && c <= 0x9F) || c == 0x2028 || c == 0x2029;
+      const bool escaped = c < 0x20 || (c >= 0x7F && c <= 0x9F) || c == 0x2028 || c == 0x2029 || c == 0x200E ||
+                           c == 0x200F || c == 0x061C || (c >= 0x202A && c <= 0x202E) || (c >= 0x2066 && c <= 0x2069);
       QCOMPARE(shown != text, escaped);
       for (const QChar ch : shown) QVERIFY(ch.category() != QChar::Other_Control && ch != QChar::LineSeparator);
     }
@@ -82,6 +90,10 @@ class MessagesTest : public QObject {
     QTest::newRow("no name") << LoadFailure{Kind::Network, -3, {}, {}} << "-3";
     QTest::newRow("HTTP status") << LoadFailure{Kind::HttpStatus, 404, {}, {}}
                                  << "サーバーがエラーを返しました (HTTP 404)";
+    QTest::newRow("a password asked for")
+        << LoadFailure{Kind::HttpStatus, 401, {}, {}} << "サーバーがパスワードを求めています (HTTP 401)";
+    QTest::newRow("a proxy's password asked for")
+        << LoadFailure{Kind::HttpStatus, 407, {}, {}} << "プロキシーがパスワードを求めています (HTTP 407)";
     QTest::newRow("stopped") << LoadFailure{Kind::Stopped, 0, {}, {}} << "読み込みが中断されました";
     QTest::newRow("unreadable") << LoadFailure{Kind::Unreadable, 0, {}, {}} << "ページの表を読み取れませんでした";
     QTest::newRow("no page, of a known type")
@@ -175,6 +187,14 @@ class MessagesTest : public QObject {
                "(使うマッピングがずっと少なくなります)";
     QTest::newRow("crashed, limit raised, a leaner engine exists")
         << RendererEnd{Kind::Crashed, SIGSEGV, 262144, true} << crashed;
+    const QString memory =
+        QStringLiteral("ページが使うメモリが上限の %1 を超えたため、ページを表示するプロセスを止めました");
+    QTest::newRow("above the memory bound, in GiB")
+        << RendererEnd{Kind::Killed, SIGKILL, 65530, false, 4LL << 30} << memory.arg("4 GiB");
+    QTest::newRow("above the memory bound, in tenths of a GiB")
+        << RendererEnd{Kind::Killed, SIGKILL, -1, false, 14818643968LL} << memory.arg("13.8 GiB");
+    QTest::newRow("above the memory bound, in MiB")
+        << RendererEnd{Kind::Killed, SIGKILL, -1, false, 800LL << 20} << memory.arg("800 MiB");
   }
   void rendererEnds() {
     QFETCH(RendererEnd, end);

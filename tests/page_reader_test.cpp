@@ -14,6 +14,7 @@
 #include <QWebEngineScriptCollection>
 #include <memory>
 
+#include "browser/waits.h"
 #include "engine_page.h"
 #include "engine_test_main.h"
 #include "expected_snippet.h"
@@ -36,6 +37,14 @@ QByteArray Page(const QByteArray& body) {
 }
 
 }  // namespace
+
+// Sets the waits for as long as it stands, then the defaults again.
+struct ShortWaits {
+  explicit ShortWaits(const Waits& waits) { SetWaits(waits); }
+  ~ShortWaits() { SetWaits(Waits{}); }
+  ShortWaits(const ShortWaits&) = delete;
+  ShortWaits& operator=(const ShortWaits&) = delete;
+};
 
 class PageReaderTest : public QObject {
   Q_OBJECT
@@ -276,7 +285,7 @@ class PageReaderTest : public QObject {
     // A load cut short on the error page, by a download, reads nothing of it.
     f.browser->Navigate(server_.Url("/file.bin"));
     QTRY_COMPARE_WITH_TIMEOUT(failures.count(), 2, kLoadTimeoutMs);
-    QTest::qWait(500);
+    f.RunInPage(QStringLiteral("0"));  // answered after all the renderer had of the stopped load
     QCOMPARE(f.Run(), Snippet(kEventChoices));
     QVERIFY(f.errors.empty());
   }
@@ -344,20 +353,25 @@ class PageReaderTest : public QObject {
   // stays usable. The next press waits for the read still under way, which
   // answers once the page has recovered, with the page as it is then.
   void aPressOnABusyPageEndsWithANotice() {
+    // A short bound, which the next press's wait for the read still under
+    // way fits in.
+    Waits waits;
+    waits.leastAnswerBound = std::chrono::milliseconds(3000);
+    const ShortWaits shortWaits(waits);
     Fixture f;
     f.Load(server_.Url("/event.html"));
     QTRY_VERIFY_WITH_TIMEOUT(f.Ready(), kLoadTimeoutMs);
     const QString before = f.Run();
     QCOMPARE(before, Snippet(kEventChoices));
     // Sent ahead of the press's read, which the renderer runs only after it.
-    const qint64 busyMs = PageReader::kLeastAnswerBound.count() + 3000;
+    const qint64 busyMs = waits.leastAnswerBound.count() + 1000;
     f.page().runJavaScript(QStringLiteral("{ const end = Date.now() + %1; while (Date.now() < end) {} "
                                           "document.querySelectorAll('table')[1].querySelector('td').textContent = "
                                           "'上級'; }")
                                .arg(busyMs));
     QSignalSpy done(&f.window, &frm_Main::RunDone);
     QTest::mouseClick(f.window.cmd_Run, Qt::LeftButton);
-    QVERIFY(done.wait(int(PageReader::kLeastAnswerBound.count()) + 2000));
+    QVERIFY(done.wait(int(waits.leastAnswerBound.count()) + 2000));
     const QString notice = f.window.lbl_Notice->accessibleDescription();
     QVERIFY2(notice.contains(QStringLiteral("応答しません")), qPrintable(notice));
     QCOMPARE(f.window.txt_OutPut->toPlainText(), before);
@@ -368,9 +382,9 @@ class PageReaderTest : public QObject {
 
   void theBoundGrowsWithThePagesLastRead() {
     using std::chrono::milliseconds;
-    QCOMPARE(PageReader::AnswerBound(milliseconds(0)).count(), 10000);
-    QCOMPARE(PageReader::AnswerBound(milliseconds(2000)).count(), 10000);
-    QCOMPARE(PageReader::AnswerBound(milliseconds(5000)).count(), 20000);
+    QCOMPARE(Waits{}.AnswerBound(milliseconds(0)).count(), 10000);
+    QCOMPARE(Waits{}.AnswerBound(milliseconds(2000)).count(), 10000);
+    QCOMPARE(Waits{}.AnswerBound(milliseconds(5000)).count(), 20000);
   }
 
   // Deleting the page answers a read under way with nothing; the control

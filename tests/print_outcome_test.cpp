@@ -33,7 +33,7 @@ class PrintOutcomeTest : public QObject {
     QTest::addColumn<int>("status");
     QTest::addColumn<QString>("said");  // on standard error; empty for nothing
     QTest::newRow("ready") << "ready" << true << 0 << QString();
-    QTest::newRow("ready without a document") << "ready" << false << 1 << "quorvane: エラー 91: ";
+    QTest::newRow("ready without a document") << "ready" << false << 1 << "quorvane: 実行時エラー '91': ";
     QTest::newRow("failed load")
         << "failed" << true << 3
         << QStringLiteral("quorvane: ページを読み込めませんでした (%1): サーバーがエラーを返しました (HTTP 404)")

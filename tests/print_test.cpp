@@ -112,6 +112,9 @@ class PrintTest : public QObject {
     QTest::newRow("http, Shift_JIS") << server_.Url("/event_sjis.html");
     QTest::newRow("file path") << QStringLiteral(QUORVANE_TEST_PAGES "/event.html");
     QTest::newRow("file URL") << QStringLiteral("file://" QUORVANE_TEST_PAGES "/event_sjis.html");
+    // A NUL in the query or the fragment is the page's own: it loads.
+    QTest::newRow("%00 in the query") << server_.Url("/event.html?q=%00");
+    QTest::newRow("%00 in the fragment") << server_.Url("/event.html#%00");
   }
   void printsTheSnippetExactly() {
     QFETCH(QString, address);
@@ -192,6 +195,13 @@ class PrintTest : public QObject {
                                          << "http://127.0.0.1:99999/ is not a valid address";
     QTest::newRow("a space in the host") << QStringList{"--url", "http://127.0.0 .1/"}
                                          << "http://127.0.0 .1/ is not a valid address";
+    for (const char* address : {"http://127.0.0.1:9/%00x", "http://127.0.0.1:9/a%00/b?q=1"})
+      QTest::addRow("%s", address) << QStringList{"--print", "--url", address}
+                                   << QString::fromLatin1(address) + " holds %00, a NUL character";
+    QTest::newRow("a file URL with %00") << QStringList{"--url", "file:///etc/hostname%00.html"}
+                                         << "/etc/hostname\\x00.html holds %00, a NUL character";
+    QTest::newRow("a bidirectional override") << QStringList{"--print", "--url", "ftp://127.0.0.1/\u202egpj.exe"}
+                                              << "ftp://127.0.0.1/\\u202egpj.exe is not an http";
     QTest::newRow("http without host") << QStringList{"--print", "--url", "http://"} << "no host in http://";
     QTest::newRow("url without its value") << QStringList{"--print", "--url"} << "--url needs a value";
     QTest::newRow("url with an empty value") << QStringList{"--print", "--url="} << "--url needs a value";
@@ -202,6 +212,10 @@ class PrintTest : public QObject {
     QTest::newRow("timeout of -inf") << QStringList{"--print", "--timeout", "-inf"} << "--timeout takes";
     QTest::newRow("timeout of words") << QStringList{"--print", "--timeout", "ten"} << "--timeout takes";
     QTest::newRow("timeout without print") << QStringList{"--timeout", "5"} << "--timeout works only with --print";
+    for (const char* size : {"4X", "G", "-1G", "1.5G", "4 G", "100M", "255M", "99999999999999G", ""})
+      QTest::addRow("memory limit of \"%s\"", size)
+          << QStringList{"--print", "--memory-limit", size} << "--memory-limit takes a size such as 4G or 800M";
+    QTest::newRow("memory limit without its value") << QStringList{"--memory-limit"} << "--memory-limit needs a value";
   }
   void badCommandLines() {
     QFETCH(QStringList, arguments);
@@ -270,8 +284,8 @@ class PrintTest : public QObject {
     QCOMPARE(help.status, 0);
     QVERIFY(help.err.isEmpty());
     QVERIFY2(help.out.startsWith("Usage: quorvane [options]\n"), help.out);
-    for (const char* part : {"--url URL", "--print", "--timeout SECONDS", "--version", "-h, --help",
-                             "Exit status:", "Examples:", "quorvane --print"})
+    for (const char* part : {"--url URL", "--print", "--timeout SECONDS", "--memory-limit SIZE", "--version",
+                             "-h, --help", "Exit status:", "Examples:", "quorvane --print"})
       QVERIFY2(help.out.contains(part), part);
     for (int status = 0; status <= 5; ++status)
       QVERIFY2(help.out.contains("\n  " + QByteArray::number(status) + "  "), QByteArray::number(status));

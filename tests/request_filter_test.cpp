@@ -83,6 +83,7 @@ class RequestFilterTest : public QObject {
       server_.Serve(resource.path, reply);
     }
     server_.Serve("/r/photo", EndlessPicture());
+    server_.Serve("/r/loaded", HttpTestServer::Reply{});
   }
 
   void theControlFetchesOnlyWhatCanChangeATable() {
@@ -91,7 +92,7 @@ class RequestFilterTest : public QObject {
     QTRY_VERIFY_WITH_TIMEOUT(f.Ready(), kLoadTimeoutMs);
     for (const Resource& resource : kResources)
       if (resource.fetched) QVERIFY2(server_.Requests(resource.path) > 0, resource.path);
-    QTest::qWait(1000);  // an icon or a prefetch would be asked for by now
+    QTRY_VERIFY_WITH_TIMEOUT(server_.Requests("/r/loaded") > 0, kLoadTimeoutMs);
     for (const Resource& resource : kResources)
       if (!resource.fetched) QVERIFY2(server_.Requests(resource.path) == 0, resource.path);
     QCOMPARE(f.Run(), ExpectedSnippet(kDecoratedChoices, QStringLiteral("\n")));
@@ -105,6 +106,45 @@ class RequestFilterTest : public QObject {
     QTest::qWait(1000);  // an icon asked for after the markup was written would be asked for by now
     for (const Resource& resource : kResources)
       if (!resource.fetched) QVERIFY2(server_.Requests(resource.path) == 0, resource.path);
+  }
+
+  // A document that is no HTML (SVG, XML) is guarded as well: its <object>
+  // and <embed> load nothing.
+  void aDocumentOfAnyKindLoadsNoObject_data() {
+    QTest::addColumn<QByteArray>("contentType");
+    QTest::addColumn<QByteArray>("root");
+    QTest::newRow("SVG") << QByteArray("image/svg+xml")
+                         << QByteArray("svg xmlns='http://www.w3.org/2000/svg' width='400' height='400'");
+    QTest::newRow("XML") << QByteArray("application/xml") << QByteArray("document xmlns='urn:x-quorvane:test'");
+  }
+  void aDocumentOfAnyKindLoadsNoObject() {
+    QFETCH(QByteArray, contentType);
+    QFETCH(QByteArray, root);
+    const QByteArray tag = root.left(root.indexOf(' '));
+    const QByteArray xhtml = "xmlns='http://www.w3.org/1999/xhtml'";
+    HttpTestServer::Reply page;
+    page.contentType = contentType;
+    page.body = "<?xml version='1.0'?><" + root + ">" +
+                (tag == "svg" ? "<foreignObject width='400' height='400'>" : "") + "<div " + xhtml +
+                "><object data='/x/object.html' type='text/html' width='100' height='100'></object>" +
+                "<embed src='/x/embed.html' type='text/html' width='100' height='100'/>" +
+                // Once all of it has loaded, the page says so.
+                "<script>addEventListener('load', () => fetch('/x/loaded'))</script></div>" +
+                (tag == "svg" ? "</foreignObject>" : "") + "</" + tag + ">";
+    const QByteArray path = "/x/page-" + tag;
+    server_.Serve(path, page);
+    for (const char* inset : {"/x/object.html", "/x/embed.html"})
+      server_.Serve(inset, HttpTestServer::Html("<p>はめ込み"));
+    server_.Serve("/x/loaded", HttpTestServer::Reply{});
+    const int objects = server_.Requests("/x/object.html"), embeds = server_.Requests("/x/embed.html");
+    const int loaded = server_.Requests("/x/loaded");
+    ShownWindowFixture<WebEngineBrowser> f;
+    f.Load(server_.Url(path));
+    QTRY_VERIFY_WITH_TIMEOUT(f.Ready(), kLoadTimeoutMs);
+    QTRY_VERIFY_WITH_TIMEOUT(server_.Requests("/x/loaded") > loaded, kLoadTimeoutMs);
+    QCOMPARE(server_.Requests(path), 1);
+    QCOMPARE(server_.Requests("/x/object.html"), objects);
+    QCOMPARE(server_.Requests("/x/embed.html"), embeds);
   }
 
   // The image that is not fetched fails before the page is ready, and its

@@ -109,11 +109,19 @@ class WebEngineTest : public QObject {
     Fixture f;
     f.Load(server_.Url("/reloading.html"));
     QTRY_VERIFY_WITH_TIMEOUT(f.Ready(), kLoadTimeoutMs);
+    // Ready at every turn of the loop through the page's second load, until
+    // the engine tells it finished.
+    auto& page = *f.browser->findChild<QWebEnginePage*>();
+    QSignalSpy finished(&page, &QWebEnginePage::loadFinished);
     QTRY_COMPARE_WITH_TIMEOUT(server_.Requests("/reloading.html"), 2, kLoadTimeoutMs);
-    for (int i = 0; i < 10; ++i) {  // through the second load
-      QVERIFY(f.Ready());
-      QTest::qWait(50);
-    }
+    bool readyThroughout = true;
+    QVERIFY(QTest::qWaitFor(
+        [&] {
+          readyThroughout = readyThroughout && f.Ready();
+          return !finished.isEmpty();
+        },
+        kLoadTimeoutMs));
+    QVERIFY(readyThroughout);
     QTRY_COMPARE_WITH_TIMEOUT(f.Run(), ExpectedSnippet(QStringLiteral("再読み込み"), QStringLiteral("\n")),
                               kLoadTimeoutMs);
     QVERIFY(f.errors.empty());
@@ -136,7 +144,8 @@ class WebEngineTest : public QObject {
     QElapsedTimer clock;
     clock.start();
     f.Load(server_.Url("/slow.html"));
-    QTest::qWait(700);
+    // The server holds its answer back for kSlowPageMs from here.
+    QTRY_COMPARE_WITH_TIMEOUT(server_.Requests("/slow.html"), 1, kLoadTimeoutMs);
     QVERIFY(!f.window.cmd_Run->isEnabled());
     QVERIFY(f.window.web_Event->isVisible());
     QTRY_VERIFY_WITH_TIMEOUT(f.Ready(), kLoadTimeoutMs);
@@ -154,7 +163,9 @@ class WebEngineTest : public QObject {
     QSignalSpy failures(f.browser, &WebBrowser::LoadFailed);
     f.Load(address);
     QVERIFY(failures.wait(kLoadTimeoutMs));
-    QTest::qWait(300);
+    // The renderer answers this after all it was told of the load before.
+    QVERIFY(RunScript(*f.browser->findChild<QWebEnginePage*>(), QStringLiteral("0"), QWebEngineScript::ApplicationWorld,
+                      kLoadTimeoutMs));
     QVERIFY(!f.window.cmd_Run->isEnabled());
     QVERIFY(f.window.web_Event->isVisible());
     QVERIFY(!f.browser->Document());

@@ -10,6 +10,7 @@
 #include <QWindow>
 #include <algorithm>
 
+#include "browser/waits.h"
 #include "snippet/choice_list.h"
 #include "snippet/vote_snippet.h"
 #include "window/key_down.h"
@@ -204,7 +205,7 @@ frm_Main::frm_Main(WebBrowser* browser, ErrorReport report)
   connect(reload, &QShortcut::activated, this, [this] { RunHandler(report_, [this] { ReloadPage(); }); });
 
   slowRead_.setSingleShot(true);
-  slowRead_.setInterval(300);
+  slowRead_.setInterval(CurrentWaits().slowReadHint);
   connect(&slowRead_, &QTimer::timeout, this, [this] { ShowNotices({ReadingNotice()}); });
 
   connect(cmd_Run, &QPushButton::clicked, this, [this] { RunHandler(report_, [this] { cmd_Run_Click(); }); });

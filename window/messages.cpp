@@ -88,6 +88,21 @@ qsizetype Utf8Length(QByteArrayView text) {
   return length;
 }
 
+// The code point of a valid UTF-8 sequence of two or three bytes.
+char32_t CodePoint(QByteArrayView sequence) {
+  const auto at = [&](qsizetype i) { return static_cast<char32_t>(static_cast<unsigned char>(sequence[i])); };
+  if (sequence.size() == 2) return (at(0) & 0x1F) << 6 | (at(1) & 0x3F);
+  return (at(0) & 0x0F) << 12 | (at(1) & 0x3F) << 6 | (at(2) & 0x3F);
+}
+
+// The line and paragraph separators, which break a line, and the controls
+// of bidirectional text (marks, embeddings, overrides, isolates), which
+// reorder the rest of it: U+202E shows what follows backwards.
+bool BreaksOrReordersALine(char32_t c) {
+  return c == 0x2028 || c == 0x2029 || c == 0x200E || c == 0x200F || c == 0x061C || (c >= 0x202A && c <= 0x202E) ||
+         (c >= 0x2066 && c <= 0x2069);
+}
+
 void AppendHex(QByteArray& out, const char* prefix, unsigned value, int digits) {
   out += prefix;
   out += QByteArray::number(value, 16).rightJustified(digits, '0');
@@ -108,14 +123,14 @@ QByteArray VisibleControls(const QByteArray& text) {
     }
     const QByteArrayView sequence = QByteArrayView(text).sliced(i, length);
     i += length;
-    // C0 and DEL are one byte, C1 is C2 80 to C2 9F, the separators E2 80 A8
-    // and E2 80 A9.
+    // C0 and DEL are one byte, C1 is C2 80 to C2 9F; the separators and the
+    // bidirectional controls are two or three.
     if (byte < 0x20 || byte == 0x7F) {
       AppendHex(shown, "\\x", byte, 2);
     } else if (byte == 0xC2 && static_cast<unsigned char>(sequence[1]) <= 0x9F) {
       AppendHex(shown, "\\x", static_cast<unsigned char>(sequence[1]), 2);
-    } else if (sequence == "\xE2\x80\xA8" || sequence == "\xE2\x80\xA9") {
-      AppendHex(shown, "\\u", 0x2000u + static_cast<unsigned char>(sequence[2]) - 0x80u, 4);
+    } else if ((length == 2 || length == 3) && BreaksOrReordersALine(CodePoint(sequence))) {
+      AppendHex(shown, "\\u", static_cast<unsigned>(CodePoint(sequence)), 4);
     } else {
       shown += sequence;
     }
@@ -135,7 +150,14 @@ QString LoadFailureReason(const LoadFailure& failure) {
       break;
     }
     case LoadFailure::Kind::HttpStatus:
-      reason = QStringLiteral("サーバーがエラーを返しました (HTTP %1)").arg(failure.code);
+      // The tool gives no password: one that a server or its proxy asks
+      // for is the reason.
+      if (failure.code == 401 || failure.code == 407)
+        reason = QStringLiteral("%1がパスワードを求めています (HTTP %2)")
+                     .arg(failure.code == 401 ? QStringLiteral("サーバー") : QStringLiteral("プロキシー"))
+                     .arg(failure.code);
+      else
+        reason = QStringLiteral("サーバーがエラーを返しました (HTTP %1)").arg(failure.code);
       break;
     case LoadFailure::Kind::Stopped:
       reason = QStringLiteral("読み込みが中断されました");
@@ -160,7 +182,29 @@ QString LoadFailureReason(const LoadFailure& failure) {
 QString CannotLoad(const QString& reason) { return QStringLiteral("ページを読み込めませんでした: ") + reason; }
 
 QString CannotLoadLine(const QString& address, const QString& reason) {
-  return QStringLiteral("ページを読み込めませんでした (%1): %2").arg(ShownAddress(address), reason);
+  return QString::fromUtf8(CannotLoadLine(address.toUtf8(), reason.toUtf8()));
+}
+
+QByteArray CannotLoadLine(const QByteArray& address, const QByteArray& reason) {
+  return "ページを読み込めませんでした (" + ShownAddress(address) + "): " + reason;
+}
+
+QByteArray PageFileFaultText(PageFileFault fault) {
+  switch (fault) {
+    case PageFileFault::Missing:
+      return "ファイルがありません";
+    case PageFileFault::Folder:
+      return "ファイルではなくフォルダーです";
+    case PageFileFault::Pipe:
+      return "ファイルではなく名前付きパイプです";
+    case PageFileFault::Device:
+      return "ファイルではなくデバイスです";
+    case PageFileFault::NotAFile:
+      return "普通のファイルではありません";
+    case PageFileFault::NotReadable:
+      return "ファイルを読む権限がありません";
+  }
+  return {};
 }
 
 QString TimedOutLine(double seconds, const QString& address) {
@@ -173,6 +217,9 @@ QString StalledLine(double seconds, const QString& address) {
   return QStringLiteral("ページの読み込みが %1 秒のあいだ進みませんでした: %2").arg(seconds).arg(ShownAddress(address));
 }
 
+// What a shortened address keeps of its start and of its end, around "…".
+constexpr qsizetype kShownHead = kLongestAddress / 2, kShownTail = kLongestAddress - kShownHead - 1;
+
 QString ShownAddress(const QString& address) {
   // The user name and password of an address: everything between "//" and
   // the last "@" before the path.
@@ -180,14 +227,70 @@ QString ShownAddress(const QString& address) {
   const QUrl url(address);
   QString shown = url.isLocalFile() ? url.toLocalFile() : QString(address).replace(kUserInfo, QStringLiteral("\\1"));
   if (shown.size() <= kLongestAddress) return shown;
-  qsizetype head = kLongestAddress / 2, tail = kLongestAddress - head - 1;
+  qsizetype head = kShownHead, tail = kShownTail;
   if (shown.at(head - 1).isHighSurrogate()) --head;  // never half a character
   if (shown.at(shown.size() - tail).isLowSurrogate()) --tail;
   return shown.left(head) + u'…' + shown.right(tail);
 }
 
+QByteArray ShownAddress(const QByteArray& address) {
+  const QString text = QString::fromUtf8(address);
+  if (text.toUtf8() == address) return ShownAddress(text).toUtf8();
+  if (address.size() <= kLongestAddress) return address;
+  return address.left(kShownHead) + "…" + address.right(kShownTail);
+}
+
+QByteArray QtErrorText(const QByteArray& said, bool displayLost) {
+  if (displayLost) return "ディスプレイとの接続が切れたので終了します (" + said + ")";
+  return "Qt がエラーを報告しました (" + said + ")";
+}
+
+namespace {
+
+constexpr char kWithoutDisplay[] = "ウィンドウを出さない --print ならディスプレイは要りません。";
+
+QByteArray ChosenBy(const QByteArrayList& settings) {
+  return settings.isEmpty() ? QByteArray() : " (" + settings.join("、") + ")";
+}
+
+}  // namespace
+
+QByteArray NoScreenDeviceText(const QByteArray& platform, const QByteArray& setting, const QByteArray& path) {
+  return "Qt のプラットフォームプラグイン " + platform + " が描く画面の装置がありません (" + setting + "、" + path +
+         " がありません)。" + kWithoutDisplay;
+}
+
+QByteArray NoDisplayText(const QByteArrayList& settings) {
+  if (settings.isEmpty())
+    return QByteArray("ディスプレイが見つかりません (DISPLAY も WAYLAND_DISPLAY もありません)。") + kWithoutDisplay;
+  return "ディスプレイを開けません" + ChosenBy(settings) + "。" + kWithoutDisplay;
+}
+
+QByteArray MissingPluginsText(const QByteArrayList& plugins, const QByteArrayList& settings,
+                              const QByteArrayList& packages) {
+  QByteArray line =
+      "Qt のプラットフォームプラグイン " + plugins.join("、") + " が入っていません" + ChosenBy(settings) + "。";
+  if (!packages.isEmpty()) line += packages.join("、") + " パッケージにあります。";
+  return line + kWithoutDisplay;
+}
+
+QString RunTimeErrorHeading(int number) { return QStringLiteral("実行時エラー '%1':").arg(number); }
+
+QString MemorySize(long long bytes) {
+  constexpr long long kMiB = 1024 * 1024, kGiB = 1024 * kMiB;
+  if (bytes >= kGiB) {
+    QString size = QString::number(double(bytes) / kGiB, 'f', 1);
+    if (size.endsWith(u".0")) size.chop(2);
+    return size + QStringLiteral(" GiB");
+  }
+  return QStringLiteral("%1 MiB").arg((bytes + kMiB / 2) / kMiB);
+}
+
 QString RendererEndedText(const RendererEnd& end) {
   const QString process = QStringLiteral("ページを表示するプロセスが");
+  if (end.memoryLimit > 0)
+    return QStringLiteral("ページが使うメモリが上限の %1 を超えたため、ページを表示するプロセスを止めました")
+        .arg(MemorySize(end.memoryLimit));
   switch (end.kind) {
     case RendererEnd::Kind::Normal:
       return process + QStringLiteral("終了しました");

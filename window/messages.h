@@ -39,10 +39,18 @@ QString PageBeforeFailureNotice(const LoadFailure& failure);
 QString LoadFailureReason(const LoadFailure& failure);
 // The renderer's end as a sentence, with what may help.
 QString RendererEndedText(const RendererEnd& end);
+// A size of memory as the tool tells it: "4 GiB", "13.8 GiB", "800 MiB".
+QString MemorySize(long long bytes);
 // That the page could not be loaded and why: for the window, which shows the
 // address on a line of its own, and for --print's one line.
 QString CannotLoad(const QString& reason);
 QString CannotLoadLine(const QString& address, const QString& reason);
+// The same of an address or path given as bytes (ShownAddress).
+QByteArray CannotLoadLine(const QByteArray& address, const QByteArray& reason);
+
+// Why the file that --url names is no page to load.
+enum class PageFileFault { Missing, Folder, Pipe, Device, NotAFile, NotReadable };
+QByteArray PageFileFaultText(PageFileFault fault);
 // That --print waited `seconds` for the page at `address`.
 QString TimedOutLine(double seconds, const QString& address);
 // --print's line for a load that did not move on for `seconds`.
@@ -53,6 +61,26 @@ QString StalledLine(double seconds, const QString& address);
 // characters shortened to that many in the middle, with "…".
 inline constexpr qsizetype kLongestAddress = 200;
 QString ShownAddress(const QString& address);
+// The same of an address or path given as bytes: its text when it is UTF-8,
+// its bytes, shortened alike, when it is not.
+QByteArray ShownAddress(const QByteArray& address);
+
+// The tool's line for an error that Qt reported, `said` in its own words;
+// `displayLost` when it is the loss of the display, after which Qt ends the
+// program.
+QByteArray QtErrorText(const QByteArray& said, bool displayLost);
+// No window can be shown: the device that the platform plug-in `platform`
+// draws on, at `path`, is missing, as `setting` chose it.
+QByteArray NoScreenDeviceText(const QByteArray& platform, const QByteArray& setting, const QByteArray& path);
+// No display could be opened, with the `settings` (NAME=value) that chose it.
+QByteArray NoDisplayText(const QByteArrayList& settings);
+// The platform plug-ins `plugins` are not installed; `packages` hold them.
+QByteArray MissingPluginsText(const QByteArrayList& plugins, const QByteArrayList& settings,
+                              const QByteArrayList& packages);
+
+// The heading of a run-time error's report, "実行時エラー 'N':", in the
+// window's dialog and in --print's line alike.
+QString RunTimeErrorHeading(int number);
 
 // The box's hint while the page loads, with how far it has got when that is
 // known (0 to 100), and once the page is ready.
