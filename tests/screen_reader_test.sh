@@ -107,10 +107,16 @@ if [ "$(told)" -ne 1 ]; then
 fi
 # The tool lists its window to a screen reader, and none of the engine's.
 frames=$(/usr/bin/python3 - <<'PY'
-import pyatspi
-for app in pyatspi.Registry.getDesktop(0):
-    if app is not None and app.name == "Quorvane":
-        print("\n".join("%s (%s)" % (window.name, window.getRoleName()) for window in app))
+import gi
+gi.require_version("Atspi", "2.0")
+from gi.repository import Atspi
+desktop = Atspi.get_desktop(0)
+for i in range(desktop.get_child_count()):
+    app = desktop.get_child_at_index(i)
+    if app is not None and app.get_name() == "Quorvane":
+        for j in range(app.get_child_count()):
+            window = app.get_child_at_index(j)
+            print("%s (%s)" % (window.get_name(), window.get_role_name()))
 PY
 )
 [ "$frames" = "祭り (frame)" ] || { echo "FAIL: the tool lists to a screen reader: $frames"; exit 1; }
