@@ -1,5 +1,6 @@
 // The window on the real browser engine, against pages that the test serves
 // itself on 127.0.0.1.
+#include <QApplication>
 #include <QSignalSpy>
 #include <QWebEnginePage>
 #include <QWebEngineScript>
@@ -37,6 +38,26 @@ class WebEngineTest : public QObject {
     server_.Serve("/file.bin", HttpTestServer::Download());
     server_.Serve("/old", {302, "text/html", {}, "Location: /event.html\r\n"});
     server_.Serve("/slow.html", HttpTestServer::SlowEventPage(kSlowPageMs));
+    server_.Serve("/endless.html", HttpTestServer::Endless());
+  }
+
+  // While the page loads, Tab stops once in the browser control, the one a
+  // screen reader names, and never in the engine's view inside it.
+  void tabStopsOnceInTheBrowserWhileLoading() {
+    Fixture f;
+    f.Load(server_.Url("/endless.html"));
+    QVERIFY(QTest::qWaitForWindowExposed(&f.window));
+    QTRY_VERIFY_WITH_TIMEOUT(!f.window.web_Event->findChildren<QWidget*>().isEmpty(), kLoadTimeoutMs);
+    QTest::qWait(300);  // the engine's view has shown what came of the page
+    QCOMPARE(f.window.State(), PageState::Loading);
+    f.window.activateWindow();
+    f.window.txt_OutPut->setFocus();
+    QTest::keyClick(f.window.txt_OutPut, Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget(), f.window.web_Event);
+    QTest::keyClick(f.window.web_Event, Qt::Key_Tab);
+    QWidget* next = QApplication::focusWidget();
+    QVERIFY2(next && next != f.window.web_Event && !f.window.web_Event->isAncestorOf(next),
+             next ? qPrintable(next->metaObject()->className()) : "no focus");
   }
 
   void pages_data() {
